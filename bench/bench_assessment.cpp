@@ -1,8 +1,8 @@
 // Speed of the two things every assessment does: loading a PRA's items by id
 // and calculating all six areas. Figures go into issue notes, not tests.
-#include "data/TManager.h"
-#include "data/TPRALoader.h"
-#include "data/Tdm.h"
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 // zelvan-cli: the assessment core without a window. It runs exactly the code
 // the desktop program runs: the same data module, catalogue, PRA and models.
-#include "calc/uCalc.h"
-#include "data/TManager.h"
-#include "data/TPRALoader.h"
-#include "data/Tdm.h"
+#include "core/calc/uCalc.h"
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
 
 #include <memory>
 

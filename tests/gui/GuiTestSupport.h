@@ -1,9 +1,10 @@
 #pragma once
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 #include <QDir>
 #include <QFile>
+#include <QObject>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -26,4 +27,13 @@ inline void IsolateHome(const QTemporaryDir& home) {
   qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")).toUtf8());
   QDir().mkpath(home.filePath(QStringLiteral("run")));
   QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// The widget or action of that object name below `root`. Tests reach the
+// window's widgets only this way; a missing name ends the run with the name,
+// so a renamed widget fails loudly instead of as a null pointer.
+template <class T> T* Find(const QObject& root, const char* name) {
+  T* found = root.findChild<T*>(QLatin1String(name));
+  if (!found) qFatal("no object named %s below %s", name, qPrintable(root.objectName()));
+  return found;
 }

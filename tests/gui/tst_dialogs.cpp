@@ -1,10 +1,10 @@
-#include "app/TPropertiesGUI.h"
-#include "app/TZelvanApplication.h"
-#include "app/TfrmLegend.h"
-#include "app/TfrmOptionsDialog.h"
-#include "app/uUtils.h"
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "gui/app/TPropertiesGUI.h"
+#include "gui/app/TZelvanApplication.h"
+#include "gui/app/TfrmLegend.h"
+#include "gui/app/TfrmOptionsDialog.h"
+#include "gui/app/uUtils.h"
 
 #include <QFrame>
 #include <QPrinter>

@@ -1,11 +1,11 @@
 #include "GuiTestSupport.h"
-#include "app/TLanguage.h"
-#include "app/TPropertiesGUI.h"
-#include "app/TfrmMain.h"
-#include "app/uUtils.h"
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "gui/app/TLanguage.h"
+#include "gui/app/TPropertiesGUI.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/app/uUtils.h"
 
 #include <QAction>
 #include <QApplication>
@@ -81,14 +81,14 @@ class TestMainWindow : public QObject {
     TfrmMain w(data);
     QCOMPARE(prompts, 0);
     QVERIFY(dialogs.Texts.isEmpty());
-    QCOMPARE(w.edtDatabaseZELVAN->text(), UserFolder() + QStringLiteral("zelvan-main.sqlite"));
-    QCOMPARE(w.edtDatabaseAI->text(), UserFolder() + QStringLiteral("zelvan-ai.sqlite"));
+    QCOMPARE(Find<QLineEdit>(w, "edtDatabaseZELVAN")->text(), UserFolder() + QStringLiteral("zelvan-main.sqlite"));
+    QCOMPARE(Find<QLineEdit>(w, "edtDatabaseAI")->text(), UserFolder() + QStringLiteral("zelvan-ai.sqlite"));
     QVERIFY(w.Manager().IsReady());
     QCOMPARE(w.windowTitle(), QStringLiteral("Zelvan %1.%2 Build %3")
                                   .arg(ZELVAN_VERSION_MAJOR)
                                   .arg(ZELVAN_VERSION_MINOR)
                                   .arg(ZELVAN_BUILD_NUMBER));
-    QCOMPARE(w.CurrentPage(), w.tsHome);
+    QCOMPARE(w.CurrentPage(), Find<QWidget>(w, "tsHome"));
   }
 
   void startWithoutDatabasesShowsThePlaceholders() {
@@ -97,12 +97,12 @@ class TestMainWindow : public QObject {
     TfrmMain w(data);
     QCOMPARE(prompts, 2); // asked once for the empty name, once more as nothing opened
     QVERIFY(dialogs.Texts.isEmpty());
-    QCOMPARE(w.edtDatabaseZELVAN->text(), QStringLiteral("[select a ZELVAN database]"));
-    QCOMPARE(w.edtDatabaseAI->text(), QStringLiteral("[select an AI database]"));
+    QCOMPARE(Find<QLineEdit>(w, "edtDatabaseZELVAN")->text(), QStringLiteral("[select a ZELVAN database]"));
+    QCOMPARE(Find<QLineEdit>(w, "edtDatabaseAI")->text(), QStringLiteral("[select an AI database]"));
     QVERIFY(!w.Manager().IsReady());
-    w.actPageHome->trigger();
-    w.actConfigVariables->trigger(); // a page of a missing database opens empty
-    QCOMPARE(w.CurrentPage(), w.tsConfigVars);
+    Find<QAction>(w, "actPageHome")->trigger();
+    Find<QAction>(w, "actConfigVariables")->trigger(); // a page of a missing database opens empty
+    QCOMPARE(w.CurrentPage(), Find<QWidget>(w, "tsConfigVars"));
   }
 
   void answeringNoKeepsTheWindowOnTheHomePage() {
@@ -111,12 +111,12 @@ class TestMainWindow : public QObject {
     TfrmMain w(data);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.actPageBees->trigger();
-    QCOMPARE(w.CurrentPage(), w.tsBees);
+    Find<QAction>(w, "actPageBees")->trigger();
+    QCOMPARE(w.CurrentPage(), Find<QWidget>(w, "tsBees"));
     dialogs.Answers = {mbNo};
     QVERIFY(!w.close());
     QVERIFY(w.isVisible());
-    QCOMPARE(w.CurrentPage(), w.tsHome);
+    QCOMPARE(w.CurrentPage(), Find<QWidget>(w, "tsHome"));
     QCOMPARE(dialogs.Texts, QStringList({"Do you want to close Zelvan?"}));
   }
 
@@ -146,10 +146,10 @@ class TestMainWindow : public QObject {
       w.show();
       QVERIFY(QTest::qWaitForWindowExposed(&w));
       w.Properties().fontsize = 13;
-      w.ActionToolBar1->clear();
-      w.ActionToolBar1->addAction(w.actPageAquatic);
-      w.ActionToolBar1->addSeparator();
-      w.ActionToolBar1->addAction(w.actAbout);
+      Find<QToolBar>(w, "ActionToolBar1")->clear();
+      Find<QToolBar>(w, "ActionToolBar1")->addAction(Find<QAction>(w, "actPageAquatic"));
+      Find<QToolBar>(w, "ActionToolBar1")->addSeparator();
+      Find<QToolBar>(w, "ActionToolBar1")->addAction(Find<QAction>(w, "actAbout"));
       w.setGeometry(40, 50, 1100, 800);
       dialogs.Answers = {mbYes};
       QVERIFY(w.close());
@@ -160,11 +160,11 @@ class TestMainWindow : public QObject {
     Tdm data;
     TfrmMain again(data);
     QCOMPARE(again.Properties().fontsize, 13);
-    const QList<QAction*> bar = again.ActionToolBar1->actions();
+    const QList<QAction*> bar = Find<QToolBar>(again, "ActionToolBar1")->actions();
     QCOMPARE(bar.size(), 3);
-    QCOMPARE(bar[0], again.actPageAquatic);
+    QCOMPARE(bar[0], Find<QAction>(again, "actPageAquatic"));
     QVERIFY(bar[1]->isSeparator());
-    QCOMPARE(bar[2], again.actAbout);
+    QCOMPARE(bar[2], Find<QAction>(again, "actAbout"));
     QCOMPARE(again.geometry().size(), QSize(1100, 800));
   }
 
@@ -211,10 +211,10 @@ class TestMainWindow : public QObject {
     f.close();
     Tdm data;
     TfrmMain w(data);
-    QCOMPARE(w.actPageHome->text(), QStringLiteral("Thuis"));                         // quotes removed, first wins
-    QCOMPARE(w.actExit->text(), QStringLiteral("Exit"));                              // empty value ignored
-    QCOMPARE(w.actShowHelp->text(), QStringLiteral("Help"));                          // case-sensitive keys
-    QCOMPARE(w.edtDatabaseZELVAN->toolTip(), QStringLiteral("Kies ZELVAN-database")); // a hint
+    QCOMPARE(Find<QAction>(w, "actPageHome")->text(), QStringLiteral("Thuis")); // quotes removed, first wins
+    QCOMPARE(Find<QAction>(w, "actExit")->text(), QStringLiteral("Exit"));      // empty value ignored
+    QCOMPARE(Find<QAction>(w, "actShowHelp")->text(), QStringLiteral("Help"));  // case-sensitive keys
+    QCOMPARE(Find<QLineEdit>(w, "edtDatabaseZELVAN")->toolTip(), QStringLiteral("Kies ZELVAN-database")); // a hint
     QCOMPARE(w.menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))->title(), QStringLiteral("Extra"));
     QCOMPARE(w.Properties().Language, QStringLiteral("english"));
     w.show();
@@ -227,12 +227,13 @@ class TestMainWindow : public QObject {
     ReferenceIni();
     Tdm data;
     TfrmMain w(data);
-    w.actConfigVariables->trigger();
+    Find<QAction>(w, "actConfigVariables")->trigger();
     QVERIFY(data.aqryVariables->Active());
-    QCOMPARE(w.dbgVariables->model()->rowCount(), data.aqryVariables->RecordCount());
-    QCOMPARE(w.dbgVariables->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("name"));
+    QCOMPARE(Find<QTableView>(w, "dbgVariables")->model()->rowCount(), data.aqryVariables->RecordCount());
+    QCOMPARE(Find<QTableView>(w, "dbgVariables")->model()->headerData(0, Qt::Horizontal).toString(),
+             QStringLiteral("name"));
     QVERIFY(data.aqryVariables->RecordCount() > 100);
-    w.actPageHome->trigger();
+    Find<QAction>(w, "actPageHome")->trigger();
     QVERIFY(!data.aqryVariables->Active());
   }
 
@@ -242,8 +243,8 @@ class TestMainWindow : public QObject {
     TfrmMain w(data);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    w.edtDatabaseZELVAN->setFocus();
-    QTest::keyClick(w.edtDatabaseZELVAN, Qt::Key_Escape);
+    Find<QLineEdit>(w, "edtDatabaseZELVAN")->setFocus();
+    QTest::keyClick(Find<QLineEdit>(w, "edtDatabaseZELVAN"), Qt::Key_Escape);
     QVERIFY(!w.isMinimized());
     w.setFocus();
     QTest::keyClick(&w, Qt::Key_Escape);
@@ -256,7 +257,8 @@ class TestMainWindow : public QObject {
     TfrmMain w(data);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseDClick(w.ActionToolBar1, Qt::LeftButton, {}, QPoint(w.ActionToolBar1->width() - 5, 5));
+    QTest::mouseDClick(Find<QToolBar>(w, "ActionToolBar1"), Qt::LeftButton, {},
+                       QPoint(Find<QToolBar>(w, "ActionToolBar1")->width() - 5, 5));
     QTRY_VERIFY(w.findChild<QDialog*>(QStringLiteral("frmCustomizeToolbar")));
   }
 
@@ -268,18 +270,18 @@ class TestMainWindow : public QObject {
       QAction* Action;
       const char* Caption;
       QKeySequence Shortcut;
-    } rows[] = {{w.actShowProperties, "Properties", QKeySequence(Qt::Key_F12)},
-                {w.actAbout, "About", QKeySequence(Qt::Key_F1)},
-                {w.actGotoHomepage, "Go to homepage", QKeySequence(Qt::CTRL | Qt::Key_H)},
-                {w.actExit, "Exit", QKeySequence(Qt::Key_F10)},
-                {w.actSelectDatabaseAI, "Select AI Database", QKeySequence()},
-                {w.actConfigVariables, "Variable Definition", QKeySequence()}};
+    } rows[] = {{Find<QAction>(w, "actShowProperties"), "Properties", QKeySequence(Qt::Key_F12)},
+                {Find<QAction>(w, "actAbout"), "About", QKeySequence(Qt::Key_F1)},
+                {Find<QAction>(w, "actGotoHomepage"), "Go to homepage", QKeySequence(Qt::CTRL | Qt::Key_H)},
+                {Find<QAction>(w, "actExit"), "Exit", QKeySequence(Qt::Key_F10)},
+                {Find<QAction>(w, "actSelectDatabaseAI"), "Select AI Database", QKeySequence()},
+                {Find<QAction>(w, "actConfigVariables"), "Variable Definition", QKeySequence()}};
     for (const auto& r : rows) {
       QCOMPARE(r.Action->text(), QLatin1String(r.Caption));
       QCOMPARE(r.Action->shortcut(), r.Shortcut);
     }
-    QVERIFY(!w.actShowSelectionPanel->isVisible());
-    QCOMPARE(w.actPageNTA->property("category").toString(), QStringLiteral("page"));
+    QVERIFY(!Find<QAction>(w, "actShowSelectionPanel")->isVisible());
+    QCOMPARE(Find<QAction>(w, "actPageNTA")->property("category").toString(), QStringLiteral("page"));
   }
 };
 

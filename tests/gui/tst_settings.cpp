@@ -1,4 +1,4 @@
-#include "app/TPropertiesGUI.h"
+#include "gui/app/TPropertiesGUI.h"
 
 #include <QApplication>
 #include <QDir>

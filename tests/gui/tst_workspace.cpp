@@ -1,16 +1,17 @@
 #include "GuiTestSupport.h"
-#include "app/TLookupCombo.h"
-#include "app/TfrmMain.h"
-#include "app/uUtils.h"
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
-#include "workspace/TWorkspace.h"
-#include "workspace/TfrSelectScenario.h"
-#include "workspace/TframeAssessment.h"
-#include "workspace/TframeManageItem.h"
-#include "workspace/TframeVariableData.h"
-#include "workspace/TfrmEditItem.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/report/uValueText.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/app/uUtils.h"
+#include "gui/workspace/TWorkspace.h"
+#include "gui/workspace/TfrSelectScenario.h"
+#include "gui/workspace/TframeAssessment.h"
+#include "gui/workspace/TframeManageItem.h"
+#include "gui/workspace/TframeVariableData.h"
+#include "gui/workspace/TfrmEditItem.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -75,7 +76,7 @@ class TestWorkspace : public QObject {
   TWorkspace& ws() { return *w->Workspace(); }
   TframeAssessment* Panel(int area) { return ws().AssessmentFrame(area); }
   TframeVariableData* Editor(const char* box, const char* group, const char* variable) {
-    QWidget* b = ws().Box(box);
+    QWidget* b = Find<QWidget>(*w, box);
     auto* g = b ? b->findChild<QWidget*>(QLatin1String(group)) : nullptr;
     return g ? TWorkspace::FindVariableFrame(g, QStringLiteral("frameVariable_") + QLatin1String(variable)) : nullptr;
   }
@@ -87,7 +88,7 @@ class TestWorkspace : public QObject {
   }
   void ChoosePRA(const QString& name) {
     const int id = Query(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
-    w->frameManagePRA->dbLkp->SetKeyValue(id);
+    Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
   }
   void Start() {
     data = std::make_unique<Tdm>();
@@ -140,7 +141,7 @@ class TestWorkspace : public QObject {
   void etrLabelFormats() {
     QFETCH(double, value);
     QFETCH(QString, text);
-    QCOMPARE(TframeAssessment::FormatETR(value), text);
+    QCOMPARE(FormatETR(value), text);
   }
 
   void choosingASavedPRAShowsWhatTheCommandLineComputes() {
@@ -153,11 +154,12 @@ class TestWorkspace : public QObject {
 
     Start();
     ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
-    QCOMPARE(w->lkpAI->currentText(), QStringLiteral("Chlorpyrifos"));
-    QCOMPARE(w->lkpAP->currentText(), expected["application"]["name"].toString());
-    const std::pair<TLookupCombo*, const char*> lookups[] = {{w->lkpAQ, "aquatic"},     {w->lkpTE, "terrestrial"},
-                                                             {w->lkpBE, "bees"},        {w->lkpNT, "nta"},
-                                                             {w->lkpGW, "groundwater"}, {w->lkpDI, "dietary"}};
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentText(), QStringLiteral("Chlorpyrifos"));
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAP")->currentText(), expected["application"]["name"].toString());
+    const std::pair<TLookupCombo*, const char*> lookups[] = {
+        {Find<TLookupCombo>(*w, "lkpAQ"), "aquatic"},     {Find<TLookupCombo>(*w, "lkpTE"), "terrestrial"},
+        {Find<TLookupCombo>(*w, "lkpBE"), "bees"},        {Find<TLookupCombo>(*w, "lkpNT"), "nta"},
+        {Find<TLookupCombo>(*w, "lkpGW"), "groundwater"}, {Find<TLookupCombo>(*w, "lkpDI"), "dietary"}};
     for (const auto& [lookup, item] : lookups)
       QCOMPARE(lookup->KeyValue(), expected[item]["id"].toInt());
 
@@ -166,29 +168,32 @@ class TestWorkspace : public QObject {
     for (int i = 0; i < 6; ++i) {
       const QJsonObject a = assessments[i].toObject();
       TframeAssessment* panel = Panel(areas[i]);
-      QCOMPARE(panel->lblETR1->text(), TframeAssessment::FormatETR(a["etr1"]["value"].toDouble()));
+      QCOMPARE(panel->lblETR1->text(), FormatETR(a["etr1"]["value"].toDouble()));
       QCOMPARE(panel->RiskPicture1, a["riskClass1"].toInt());
       if (a["etr2"].isObject()) {
-        QCOMPARE(panel->lblETR2->text(), TframeAssessment::FormatETR(a["etr2"]["value"].toDouble()));
+        QCOMPARE(panel->lblETR2->text(), FormatETR(a["etr2"]["value"].toDouble()));
         QCOMPARE(panel->RiskPicture2, a["riskClass2"].toInt());
         QVERIFY(!panel->lblETR2->isHidden());
       } else {
         QVERIFY(panel->lblETR2->isHidden());
       }
-      QCOMPARE(panel->btnAssess1->toolTip(), RiskClassNames.value(a["riskClass1"].toInt()));
+      QCOMPARE(panel->btnAssess1->toolTip(), RiskClassText(a["riskClass1"].toInt()));
     }
   }
 
   void choosingTheReadOnlyPRAClearsTheSelection() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    QCOMPARE(w->lkpAI->currentText(), QStringLiteral("Glyphosate"));
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentText(), QStringLiteral("Glyphosate"));
     ChoosePRA(QStringLiteral("Reference assessment"));
-    for (TLookupCombo* l : {w->lkpAI, w->lkpAP, w->lkpAQ, w->lkpTE, w->lkpBE, w->lkpNT, w->lkpGW, w->lkpDI}) {
+    for (TLookupCombo* l :
+         {Find<TLookupCombo>(*w, "lkpAI"), Find<TLookupCombo>(*w, "lkpAP"), Find<TLookupCombo>(*w, "lkpAQ"),
+          Find<TLookupCombo>(*w, "lkpTE"), Find<TLookupCombo>(*w, "lkpBE"), Find<TLookupCombo>(*w, "lkpNT"),
+          Find<TLookupCombo>(*w, "lkpGW"), Find<TLookupCombo>(*w, "lkpDI")}) {
       QCOMPARE(l->KeyValue(), 0);
       QCOMPARE(l->currentIndex(), -1);
     }
-    QCOMPARE(w->frameManagePRA->dbLkp->KeyValue(), 0);
+    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->KeyValue(), 0);
     QCOMPARE(w->Manager().CurrentPRA->PraId, 0);
   }
 
@@ -196,12 +201,12 @@ class TestWorkspace : public QObject {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
     const QString before = Panel(ttAquatic)->lblETR1->text();
-    w->actPageAquatic->trigger();
-    QCOMPARE(w->CurrentPage(), w->tsAquatic);
+    Find<QAction>(*w, "actPageAquatic")->trigger();
+    QCOMPARE(w->CurrentPage(), Find<QWidget>(*w, "tsAquatic"));
     TframeVariableData* depth = Editor("AQ_box", "frameINPUT_SC_AQ", "H");
     QVERIFY(depth);
     QCOMPARE(depth->edtValue->text(), QStringLiteral("0.3"));
-    const int id = w->lkpAQ->KeyValue();
+    const int id = Find<TLookupCombo>(*w, "lkpAQ")->KeyValue();
 
     // Out of range: a warning with Retry, the row keeps its value.
     dialogs.Answers = {mbRetry};
@@ -213,7 +218,7 @@ class TestWorkspace : public QObject {
     Type(depth, QStringLiteral("0.15"));
     QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
     QCOMPARE(w->Manager().EditPRA->Aquatic->Scenario->FindValue("H")->Value, 0.15);
-    w->actPageHome->trigger();
+    Find<QAction>(*w, "actPageHome")->trigger();
     QVERIFY(Panel(ttAquatic)->lblETR1->text() != before); // a shallower ditch: a higher concentration
     QCOMPARE(w->Manager().CurrentPRA->Aquatic->Scenario->FindValue("H")->Value, 0.15);
   }
@@ -221,7 +226,7 @@ class TestWorkspace : public QObject {
   void komEnteredGivesKoc() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    w->actPagePesticide->trigger();
+    Find<QAction>(*w, "actPagePesticide")->trigger();
     TframeVariableData* kom = Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM");
     QVERIFY(kom);
     // The same variable has an editor in every area group that needs it.
@@ -237,7 +242,7 @@ class TestWorkspace : public QObject {
   void itemsAreMadeCopiedEditedAndDeletedButNotWhenReadOnly() {
     Start();
     TframeManageItem* frame = ws().ItemFrame(ttApplication);
-    w->actPageApplication->trigger();
+    Find<QAction>(*w, "actPageApplication")->trigger();
     const int count = Query(main, QStringLiteral("SELECT count(*) FROM application")).toInt();
 
     // The first row is the protected reference application.
@@ -292,29 +297,29 @@ class TestWorkspace : public QObject {
   void aSavedPRARestoresItsItems() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    w->lkpAQ->SetKeyValue(3); // the stream
-    w->lkpGW->SetKeyValue(2);
+    Find<TLookupCombo>(*w, "lkpAQ")->SetKeyValue(3); // the stream
+    Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(2);
     QCOMPARE(w->Manager().CurrentPRA->AqId, 3);
     ws().btnSavePRAClick();
     QCOMPARE(Query(main, QStringLiteral("SELECT aq_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(), 3);
     QCOMPARE(Query(main, QStringLiteral("SELECT gw_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(), 2);
     ChoosePRA(QStringLiteral("Azoxystrobin, Mediterranean"));
-    QCOMPARE(w->lkpAQ->KeyValue(), 2);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 2);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    QCOMPARE(w->lkpAQ->KeyValue(), 3);
-    QCOMPARE(w->lkpGW->KeyValue(), 2);
-    QCOMPARE(w->lkpAI->currentText(), QStringLiteral("Glyphosate"));
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 3);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpGW")->KeyValue(), 2);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentText(), QStringLiteral("Glyphosate"));
   }
 
   void aMissingValueTurnsItsLampOffAndForcingShowsErrors() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    w->actPageTerrestrial->trigger();
+    Find<QAction>(*w, "actPageTerrestrial")->trigger();
     Type(Editor("TE_box", "frameINPUT_SC_TE", "DEPTHF"), QString()); // cleared: the default comes back on load
-    w->actPagePesticide->trigger();
+    Find<QAction>(*w, "actPagePesticide")->trigger();
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "DT50S"), QString());
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "KS"), QString());
-    w->actPageHome->trigger();
+    Find<QAction>(*w, "actPageHome")->trigger();
     TframeAssessment* panel = Panel(ttTerrestrial);
     QVERIFY(!panel->ledAI->Lit());
     QVERIFY(panel->ledAI->toolTip().contains(QStringLiteral("DT50S KS")));
@@ -322,9 +327,9 @@ class TestWorkspace : public QObject {
     QCOMPARE(panel->btnAssess1->toolTip(), QStringLiteral("undefined"));
 
     // Without its endpoint the arthropod model writes no ratio: forcing shows the error.
-    w->actPagePesticide->trigger();
+    Find<QAction>(*w, "actPagePesticide")->trigger();
     Type(Editor("PE_box_right", "frameINPUT_PE_NT", "LR50_T_NTA"), QString());
-    w->actPageHome->trigger();
+    Find<QAction>(*w, "actPageHome")->trigger();
     TframeAssessment* nta = Panel(ttNTA);
     QVERIFY(!nta->ledAI->Lit());
     QCOMPARE(nta->lblETR1->text(), QStringLiteral("n.a."));
@@ -356,7 +361,7 @@ class TestWorkspace : public QObject {
     Start();
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
-    w->actPageApplication->trigger();
+    Find<QAction>(*w, "actPageApplication")->trigger();
     TframeVariableData* m = Editor("AP_box_left", "frameINPUT_AP_AQ", "M");
     m->edtValue->setFocus();
     m->edtValue->clear();
@@ -377,7 +382,7 @@ class TestWorkspace : public QObject {
 
   void sorelParametersAreCopiedIntoAnEditableScenarioOnly() {
     Start();
-    w->actPageGroundwater->trigger();
+    Find<QAction>(*w, "actPageGroundwater")->trigger();
     TframeManageItem* frame = ws().ItemFrame(ttGroundwater);
     frame->SelectItemById(1); // the protected reference scenario
     ws().btnCopyClick();
@@ -409,7 +414,7 @@ class TestWorkspace : public QObject {
   void editedValuesSurviveClosingTheProgram() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    w->actPageBees->trigger();
+    Find<QAction>(*w, "actPageBees")->trigger();
     Type(Editor("BE_box", "frameINPUT_SC_BE", "EF_B"), QStringLiteral("40"));
     w->show();
     dialogs.Answers = {mbYes};

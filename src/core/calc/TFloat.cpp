@@ -1,4 +1,4 @@
-#include "calc/TFloat.h"
+#include "core/calc/TFloat.h"
 
 #include <climits>
 #include <cmath>

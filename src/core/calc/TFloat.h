@@ -2,7 +2,7 @@
 
 #include <compare>
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 // Arithmetic of the calculation models. Every operation checks its result the
 // way a floating-point unit with unmasked exceptions would: a division by

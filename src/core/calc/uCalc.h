@@ -1,8 +1,8 @@
 #pragma once
 
-#include "calc/TFloat.h"
-#include "model/TCalcRecords.h"
-#include "model/TTopic.h"
+#include "core/calc/TFloat.h"
+#include "core/model/TCalcRecords.h"
+#include "core/model/TTopic.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
-#include "model/TPRA.h"
+#include "core/model/TPRA.h"
 
 void CalcBees(TPRA& pra, TCalcResultRec& result) {
   RunModel(pra, result, ttBees, [](TModel& m) {

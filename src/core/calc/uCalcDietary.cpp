@@ -1,6 +1,6 @@
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
-#include "model/TPRA.h"
+#include "core/model/TPRA.h"
 
 void CalcDietary(TPRA& pra, TCalcResultRec& result) {
   RunModel(pra, result, ttDietary, [&pra](TModel& m) {

@@ -1,6 +1,6 @@
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
-#include "model/TPRA.h"
+#include "core/model/TPRA.h"
 
 namespace {
 // Multiple-application factor by the rounded number of applications; 3.5 for

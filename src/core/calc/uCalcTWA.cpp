@@ -1,6 +1,6 @@
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
-#include "model/TTopicType.h"
+#include "core/model/TTopicType.h"
 
 double CalcTWA(int interval, int count, int window, double c1, double k) {
   try {

@@ -1,6 +1,6 @@
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
-#include "model/TPRA.h"
+#include "core/model/TPRA.h"
 
 TModel::TModel(TPRA& pra, TTopic& scenario)
     : PRA(pra), PE(*pra.PesticideTopic), AP(*pra.ApplicationTopic), SC(scenario) {}

@@ -1,6 +1,6 @@
-#include "data/TDataSet.h"
+#include "core/data/TDataSet.h"
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 #include <QSqlDatabase>
 #include <QSqlError>

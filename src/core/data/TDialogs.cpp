@@ -1,4 +1,4 @@
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 #include <cstdio>
 

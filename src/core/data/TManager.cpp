@@ -1,7 +1,7 @@
-#include "data/TManager.h"
+#include "core/data/TManager.h"
 
-#include "data/TDialogs.h"
-#include "data/Tdm.h"
+#include "core/data/TDialogs.h"
+#include "core/data/Tdm.h"
 
 #include <QFileInfo>
 #include <functional>

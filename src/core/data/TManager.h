@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/TPRA.h"
-#include "model/TService.h"
+#include "core/model/TPRA.h"
+#include "core/model/TService.h"
 
 #include <QList>
 #include <QObject>
@@ -22,7 +22,6 @@ class TManager {
   std::unique_ptr<TPRA> EditPRA;                  // the PRA behind the item pages
   std::vector<std::unique_ptr<TPRA>> ComparePRAs; // one per comparison column
   std::vector<std::unique_ptr<TPRA>> BatchPRAs;   // one per calculated batch case
-  QList<QObject*> CompareFrames;                  // the comparison columns; not owned
   std::unique_ptr<TService> Service;
   QString ZelvanDatabaseName;
   QString AIDatabaseName;

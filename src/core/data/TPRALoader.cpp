@@ -1,7 +1,7 @@
-#include "data/TPRALoader.h"
+#include "core/data/TPRALoader.h"
 
-#include "data/Tdm.h"
-#include "model/TPRA.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
 
 TDataSet* TPRALoader::ItemList(int itemType) const {
   return itemType == PRA_ITEM_TYPE ? data_.aqryPRA2 : data_.GetLoadDataSet(itemType);

@@ -1,8 +1,8 @@
-#include "data/Tdm.h"
+#include "core/data/Tdm.h"
 
-#include "data/SqlTexts.h"
-#include "data/TDialogs.h"
-#include "model/TVariableList.h"
+#include "core/data/SqlTexts.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TVariableList.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "data/TDataSet.h"
-#include "model/TTopicType.h"
+#include "core/data/TDataSet.h"
+#include "core/model/TTopicType.h"
 
 #include <QObject>
 #include <QString>

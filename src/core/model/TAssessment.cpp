@@ -1,8 +1,8 @@
-#include "model/TAssessment.h"
+#include "core/model/TAssessment.h"
 
-#include "calc/uCalc.h"
-#include "data/TDialogs.h"
-#include "model/TPRA.h"
+#include "core/calc/uCalc.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TPRA.h"
 
 TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
   TCountRec rec;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/TCalcRecords.h"
-#include "model/TTopic.h"
+#include "core/model/TCalcRecords.h"
+#include "core/model/TTopic.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
-#include "model/TPRA.h"
+#include "core/model/TPRA.h"
 
-#include "calc/uCalc.h"
-#include "data/TDialogs.h"
+#include "core/calc/uCalc.h"
+#include "core/data/TDialogs.h"
 
 TPRA::TPRA(const TVariableList& catalogue)
     : PesticideTopic(std::make_unique<TTopic>(this, catalogue, ttPesticide)),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TAssessment.h"
+#include "core/model/TAssessment.h"
 
 #include <memory>
 

@@ -1,3 +1,3 @@
-#include "model/TService.h"
+#include "core/model/TService.h"
 
 TService::TService(Tdm& data, const QString& /*databasePath*/) : VariableList(data) {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TVariableList.h"
+#include "core/model/TVariableList.h"
 
 // Owner of the catalogue, loaded when the service is created. The path is
 // accepted for the callers' sake and not used.

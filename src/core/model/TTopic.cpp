@@ -1,10 +1,10 @@
-#include "model/TTopic.h"
+#include "core/model/TTopic.h"
 
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
-#include "data/Tdm.h"
-#include "model/TPRA.h"
-#include "model/TVariableList.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "core/model/TVariableList.h"
 
 namespace {
 const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TVariableValue.h"
+#include "core/model/TVariableValue.h"
 
 #include <QStringList>
 #include <memory>

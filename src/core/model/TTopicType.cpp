@@ -1,4 +1,4 @@
-#include "model/TTopicType.h"
+#include "core/model/TTopicType.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "model/TVariable.h"
+#include "core/model/TVariable.h"
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 namespace {
 const char* const VarTypeTexts[] = {"INPUT", "INPHID", "INTER", "OUTPUT"};

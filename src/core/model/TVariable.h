@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TTopicType.h"
+#include "core/model/TTopicType.h"
 
 #include <QString>
 #include <cstdint>

@@ -1,8 +1,8 @@
-#include "model/TVariableList.h"
+#include "core/model/TVariableList.h"
 
-#include "data/SqlTexts.h"
-#include "data/TDialogs.h"
-#include "data/Tdm.h"
+#include "core/data/SqlTexts.h"
+#include "core/data/TDialogs.h"
+#include "core/data/Tdm.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TVariable.h"
+#include "core/model/TVariable.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
-#include "model/TVariableValue.h"
+#include "core/model/TVariableValue.h"
 
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
-#include "model/TValueControl.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TValueControl.h"
 
 TVariableValue::TVariableValue(const TVariable* variable)
     : Variable(variable), Value(variable->HasConstant()  ? variable->Constant

@@ -1,4 +1,4 @@
-#include "app/TArtwork.h"
+#include "gui/app/TArtwork.h"
 
 #include <QHash>
 #include <QLinearGradient>

@@ -1,6 +1,6 @@
-#include "app/TDataSetModel.h"
+#include "gui/app/TDataSetModel.h"
 
-#include "data/TDataSet.h"
+#include "core/data/TDataSet.h"
 
 TDataSetModel::TDataSetModel(TDataSet* dataset, const QStringList& fields, QObject* parent)
     : QAbstractTableModel(parent), dataset_(dataset), wanted_(fields) {

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QStringList>
 
-#include "data/TDataSet.h"
+#include "core/data/TDataSet.h"
 
 // A table model over a TDataSet's snapshot, for grids and lookups. Columns
 // may be limited to a list of field names; it follows the dataset's reads

@@ -1,6 +1,6 @@
-#include "app/TGuiDialogs.h"
+#include "gui/app/TGuiDialogs.h"
 
-#include "app/TLanguage.h"
+#include "gui/app/TLanguage.h"
 
 #include <QApplication>
 #include <QMessageBox>

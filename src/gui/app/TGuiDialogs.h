@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 class QWidget;
 

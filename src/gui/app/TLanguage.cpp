@@ -1,4 +1,4 @@
-#include "app/TLanguage.h"
+#include "gui/app/TLanguage.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -1,7 +1,7 @@
-#include "app/TLookupCombo.h"
+#include "gui/app/TLookupCombo.h"
 
-#include "app/TDataSetModel.h"
-#include "data/TDataSet.h"
+#include "core/data/TDataSet.h"
+#include "gui/app/TDataSetModel.h"
 
 TLookupCombo::TLookupCombo(QWidget* parent) : QComboBox(parent) {
   setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);

@@ -26,7 +26,6 @@ class TLookupCombo : public QComboBox {
   void KeyChanged(int id);
 
  private:
-  void FollowDataSet();
   void Picked(int row);
   TDataSet* dataset_ = nullptr;
   TDataSetModel* model_ = nullptr;

@@ -1,6 +1,6 @@
-#include "app/TZelvanApplication.h"
+#include "gui/app/TZelvanApplication.h"
 
-#include "data/TDialogs.h"
+#include "core/data/TDialogs.h"
 
 #include <cstdio>
 

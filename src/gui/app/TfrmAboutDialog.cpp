@@ -1,9 +1,9 @@
-#include "app/TfrmAboutDialog.h"
+#include "gui/app/TfrmAboutDialog.h"
 
-#include "app/TArtwork.h"
-#include "app/TLanguage.h"
-#include "app/TfrmSplash.h"
-#include "app/uUtils.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/TLanguage.h"
+#include "gui/app/TfrmSplash.h"
+#include "gui/app/uUtils.h"
 
 #include <QCoreApplication>
 #include <QDialogButtonBox>

@@ -1,7 +1,7 @@
-#include "app/TfrmAppClosing.h"
+#include "gui/app/TfrmAppClosing.h"
 
-#include "app/TArtwork.h"
-#include "app/TLanguage.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/TLanguage.h"
 
 #include <QLabel>
 #include <QProgressBar>

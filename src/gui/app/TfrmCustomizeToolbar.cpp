@@ -1,6 +1,6 @@
-#include "app/TfrmCustomizeToolbar.h"
+#include "gui/app/TfrmCustomizeToolbar.h"
 
-#include "app/TLanguage.h"
+#include "gui/app/TLanguage.h"
 
 #include <QAction>
 #include <QDialogButtonBox>

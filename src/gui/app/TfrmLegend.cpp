@@ -1,6 +1,6 @@
-#include "app/TfrmLegend.h"
+#include "gui/app/TfrmLegend.h"
 
-#include "app/TLanguage.h"
+#include "gui/app/TLanguage.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

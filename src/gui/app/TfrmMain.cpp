@@ -1,24 +1,31 @@
-#include "app/TfrmMain.h"
+#include "gui/app/TfrmMain.h"
 
-#include "app/TArtwork.h"
-#include "app/TDataSetModel.h"
-#include "app/TLanguage.h"
-#include "app/TLookupCombo.h"
-#include "app/TPropertiesGUI.h"
-#include "app/TfrmAboutDialog.h"
-#include "app/TfrmAppClosing.h"
-#include "app/TfrmCustomizeToolbar.h"
-#include "app/TfrmLegend.h"
-#include "app/TfrmOptionsDialog.h"
-#include "app/TfrmSplash.h"
-#include "app/uUtils.h"
-#include "data/SqlTexts.h"
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
-#include "workspace/TWorkspace.h"
-#include "workspace/TframeAssessment.h"
-#include "workspace/TframeManageItem.h"
+#include "core/data/SqlTexts.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/TDataSetModel.h"
+#include "gui/app/TLanguage.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TPage.h"
+#include "gui/app/TPropertiesGUI.h"
+#include "gui/app/TVariablesPage.h"
+#include "gui/app/TfrmAboutDialog.h"
+#include "gui/app/TfrmAppClosing.h"
+#include "gui/app/TfrmCustomizeToolbar.h"
+#include "gui/app/TfrmLegend.h"
+#include "gui/app/TfrmOptionsDialog.h"
+#include "gui/app/TfrmSplash.h"
+#include "gui/app/uUtils.h"
+#include "gui/batch/TBatchPage.h"
+#include "gui/report/TComparePage.h"
+#include "gui/report/TPesticideListPage.h"
+#include "gui/workspace/THomePage.h"
+#include "gui/workspace/TResultsPage.h"
+#include "gui/workspace/TTopicPage.h"
+#include "gui/workspace/TWorkspace.h"
+#include "gui/workspace/TframeManageItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -168,28 +175,20 @@ void TfrmMain::BuildActions() {
     UpdateAssessmentInfo();
     ShowPage(tsHome);
   });
+  topicActions_ = {actPageAquatic, actPageTerrestrial, actPageGroundwater, actPageDietary,
+                   actPageBees,    actPageNTA,         actPagePesticide,   actPageApplication};
   // A topic page opens on the item of the home selection.
-  const std::tuple<QAction*, QWidget**, int> topicPages[] = {{actPagePesticide, &tsPesticide, ttPesticide},
-                                                             {actPageApplication, &tsApplication, ttApplication},
-                                                             {actPageAquatic, &tsAquatic, ttAquatic},
-                                                             {actPageTerrestrial, &tsTerrestrial, ttTerrestrial},
-                                                             {actPageBees, &tsBees, ttBees},
-                                                             {actPageNTA, &tsNTA, ttNTA},
-                                                             {actPageGroundwater, &tsGroundwater, ttGroundwater},
-                                                             {actPageDietary, &tsDietary, ttDietary}};
-  for (const auto& [action, page, topic] : topicPages)
-    connect(action, &QAction::triggered, this, [this, page = page, topic = topic] {
+  for (int topic = 0; topic < TOPIC_TYPE_COUNT; ++topic)
+    connect(topicActions_[topic], &QAction::triggered, this, [this, topic] {
       if (workspace_ && manager_ && manager_->CurrentPRA)
         TWorkspace::SelectLookupItem(workspace_->ItemFrame(topic)->dbLkp, manager_->CurrentPRA->GetTopicId(topic));
-      ShowPage(*page);
+      ShowPage(topicPages_[topic]);
     });
-  const std::pair<QAction*, QWidget**> pages[] = {{actResults, &tsResults},
-                                                  {actCompare, &tsCompare},
-                                                  {actConfigVariables, &tsConfigVars},
-                                                  {actShowHelp, &tsHelp},
-                                                  {actPesticideList, &tsPesticideList}};
-  for (const auto& [action, page] : pages)
-    connect(action, &QAction::triggered, this, [this, page] { ShowPage(*page); });
+  connect(actResults, &QAction::triggered, this, [this] { ShowPage(tsResults); });
+  connect(actCompare, &QAction::triggered, this, [this] { ShowPage(tsCompare); });
+  connect(actConfigVariables, &QAction::triggered, this, [this] { ShowPage(tsConfigVars); });
+  connect(actShowHelp, &QAction::triggered, this, [this] { ShowPage(tsHelp); });
+  connect(actPesticideList, &QAction::triggered, this, [this] { ShowPage(tsPesticideList); });
   connect(actSelectDatabaseZELVAN, &QAction::triggered, this, [this] { SelectDatabase(dkMain); });
   connect(actSelectDatabaseAI, &QAction::triggered, this, [this] { SelectDatabase(dkAI); });
   connect(actShowProperties, &QAction::triggered, this, &TfrmMain::ShowProperties);
@@ -319,342 +318,8 @@ void TfrmMain::BuildNavigation() {
       "QToolButton { font-size: 8pt; }"));
 }
 
-QWidget* TfrmMain::MakePage(const char* name, const QString& caption, const QString& header) {
-  auto* page = new QWidget(pcMain);
-  page->setObjectName(QLatin1String(name));
-  page->setWindowTitle(caption);
-  auto* layout = new QVBoxLayout(page);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* head = new QLabel(header, page);
-  head->setObjectName(QStringLiteral("lblHeader_") + QLatin1String(name));
-  head->setProperty("header", true);
-  QFont f(QStringLiteral("Trebuchet MS"));
-  f.setPixelSize(32);
-  head->setFont(f);
-  head->setMargin(6);
-  head->setAutoFillBackground(true);
-  layout->addWidget(head);
+void TfrmMain::AddPage(TPage* page) {
   pcMain->addWidget(page);
-  return page;
-}
-
-QWidget* TfrmMain::BuildHomePage() {
-  QWidget* page = MakePage("tsHome", QStringLiteral("Home"), QStringLiteral("Pesticide Risk Assessment"));
-  auto* body = new QWidget(page);
-  auto* layout = new QVBoxLayout(body);
-  auto* top = new QHBoxLayout;
-
-  auto* database = new QGroupBox(QStringLiteral("Database "), body);
-  database->setObjectName(QStringLiteral("gbDatabase"));
-  auto* dbLayout = new QGridLayout(database);
-  const auto edit = [&](QLineEdit*& e, const char* name, const QString& text, const QString& hint, QAction* action,
-                        int row, const QString& caption) {
-    e = new QLineEdit(text, database);
-    e->setObjectName(QLatin1String(name));
-    e->setToolTip(hint);
-    e->setReadOnly(true);
-    e->installEventFilter(this);
-    auto* button = new QToolButton(database);
-    button->setObjectName(QStringLiteral("btn") + QLatin1String(name).mid(3));
-    button->setDefaultAction(action);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setText(QStringLiteral(". . ."));
-    dbLayout->addWidget(new QLabel(caption, database), row, 0);
-    dbLayout->addWidget(e, row, 1);
-    dbLayout->addWidget(button, row, 2);
-  };
-  edit(edtDatabaseZELVAN, "edtDatabaseZELVAN", QStringLiteral("[select a ZELVAN database]"),
-       QStringLiteral("Select ZELVAN Database"), actSelectDatabaseZELVAN, 0, QStringLiteral("ZELVAN"));
-  edit(edtDatabaseAI, "edtDatabaseAI", QStringLiteral("[select an AI database]"),
-       QStringLiteral("Select Active Ingredient Database"), actSelectDatabaseAI, 1, QStringLiteral("AI"));
-  database->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-  top->addWidget(database, 3, Qt::AlignTop);
-
-  auto* praFrame = new QWidget(body);
-  auto* praLayout = new QHBoxLayout(praFrame);
-  praLayout->setContentsMargins(0, 0, 0, 0);
-  frameManagePRA = new TframeManageItem(praFrame);
-  frameManagePRA->setObjectName(QStringLiteral("frameManagePRA"));
-  frameManagePRA->setTitle(QStringLiteral("Manage Pesticide Risk Assessment"));
-  praLayout->addWidget(frameManagePRA, 1);
-  auto* save = new QPushButton(TArtwork::Icon(QStringLiteral("save")), QStringLiteral("Save"), praFrame);
-  save->setObjectName(QStringLiteral("btnSavePRA"));
-  save->setToolTip(QStringLiteral("Save the current selection in the chosen PRA"));
-  connect(save, &QPushButton::clicked, this, [this] {
-    if (workspace_) workspace_->btnSavePRAClick();
-  });
-  praLayout->addWidget(save, 0, Qt::AlignTop);
-  top->addWidget(praFrame, 2);
-  layout->addLayout(top);
-
-  pcApplication = new QTabWidget(body);
-  pcApplication->setObjectName(QStringLiteral("pcApplication"));
-  tsScenSelect = new QWidget(pcApplication);
-  tsScenSelect->setObjectName(QStringLiteral("tsScenSelect"));
-  auto* selLayout = new QVBoxLayout(tsScenSelect);
-  auto* lookups = new QGridLayout;
-  const struct {
-    TLookupCombo** Lookup;
-    const char* Name;
-    const char* Caption;
-    TDataSet* DataSet;
-    QAction* Action;
-  } items[] = {{&lkpAI, "lkpAI", "Pesticide", data_.aqryAI, actPagePesticide},
-               {&lkpAP, "lkpAP", "Application Scheme", data_.aqryAP, actPageApplication},
-               {&lkpAQ, "lkpAQ", "Aquatic", data_.aqryAQ, actPageAquatic},
-               {&lkpTE, "lkpTE", "Terrestrial", data_.aqryTE, actPageTerrestrial},
-               {&lkpGW, "lkpGW", "Groundwater", data_.aqryGW, actPageGroundwater},
-               {&lkpDI, "lkpDI", "Dietary", data_.aqryDI, actPageDietary},
-               {&lkpBE, "lkpBE", "Bees", data_.aqryBE, actPageBees},
-               {&lkpNT, "lkpNT", "NTA", data_.aqryNT, actPageNTA}};
-  int n = 0;
-  for (const auto& item : items) {
-    auto* box = new QWidget(tsScenSelect);
-    box->setObjectName(QStringLiteral("gb") + QLatin1String(item.Name).mid(3));
-    auto* boxLayout = new QHBoxLayout(box);
-    boxLayout->setContentsMargins(0, 0, 0, 0);
-    boxLayout->setSpacing(2);
-    auto* caption = new QLabel(QLatin1String(item.Caption), box);
-    caption->setObjectName(QStringLiteral("lblLkp") + QLatin1String(item.Name).mid(3));
-    lookups->addWidget(caption, 2 * (n / 4), n % 4);
-    *item.Lookup = new TLookupCombo(box);
-    (*item.Lookup)->setObjectName(QLatin1String(item.Name));
-    (*item.Lookup)->SetDataSet(item.DataSet);
-    boxLayout->addWidget(*item.Lookup, 1);
-    auto* go = new QToolButton(box);
-    go->setObjectName(QStringLiteral("btnGo") + QLatin1String(item.Name).mid(3));
-    go->setDefaultAction(item.Action);
-    go->setToolButtonStyle(Qt::ToolButtonIconOnly);
-    go->setIconSize(QSize(16, 16));
-    go->setAutoRaise(true);
-    boxLayout->addWidget(go);
-    lookups->addWidget(box, 2 * (n / 4) + 1, n % 4);
-    ++n;
-  }
-  selLayout->addLayout(lookups);
-  auto* assessments = new QGroupBox(QStringLiteral("Assessments"), tsScenSelect);
-  assessments->setObjectName(QStringLiteral("gbAssessments"));
-  auto* aLayout = new QGridLayout(assessments);
-  aLayout->setContentsMargins(4, 4, 4, 4);
-  aLayout->setVerticalSpacing(2);
-  aLayout->addWidget(TframeAssessment::BuildHeading(assessments), 0, 0);
-  const int column = 1;
-  auto* panels = new QWidget(assessments);
-  panels->setObjectName(QStringLiteral("pnlAssessments"));
-  auto* panelLayout = new QVBoxLayout(panels);
-  panelLayout->setContentsMargins(0, 0, 0, 0);
-  panelLayout->setSpacing(0);
-  for (const char* name : {"frameAssessmentAquatic", "frameAssessmentTerrestrial", "frameAssessmentBees",
-                           "frameAssessmentNTA", "frameAssessmentGroundwater", "frameAssessmentDietary"}) {
-    auto* frame = new TframeAssessment(panels);
-    frame->setObjectName(QLatin1String(name));
-    panelLayout->addWidget(frame);
-  }
-  panelLayout->addStretch();
-  aLayout->addWidget(panels, 1, 0, 1, column);
-  aLayout->setRowStretch(1, 1);
-  selLayout->addWidget(assessments, 1);
-  pcApplication->addTab(tsScenSelect, QStringLiteral("Scenario selection"));
-  tsASB = new QWidget(pcApplication);
-  tsASB->setObjectName(QStringLiteral("tsASB"));
-  auto* asbLayout = new QVBoxLayout(tsASB);
-  auto* asbLabel = new QLabel(QStringLiteral("Application scenario batch: choose a batch source."), tsASB);
-  asbLabel->setObjectName(QStringLiteral("lblASB"));
-  asbLayout->addWidget(asbLabel);
-  asbLayout->addStretch();
-  pcApplication->addTab(tsASB, QStringLiteral("Application Scenario Batch"));
-  layout->addWidget(pcApplication, 1);
-  page->layout()->addWidget(body);
-  return page;
-}
-
-QWidget* TfrmMain::MakeBox(const char* name, QWidget* parent) {
-  auto* scroll = new QScrollArea(parent);
-  scroll->setObjectName(QLatin1String(name) + QStringLiteral("_scroll"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* box = new QWidget(scroll);
-  box->setObjectName(QLatin1String(name));
-  auto* layout = new QVBoxLayout(box);
-  layout->setContentsMargins(2, 2, 2, 2);
-  layout->setSpacing(4);
-  layout->addStretch();
-  scroll->setWidget(box);
-  return scroll;
-}
-
-QWidget* TfrmMain::BuildTopicPage(const char* name, const QString& caption, const QString& header,
-                                  const char* frameName, const QString& groupCaption) {
-  QWidget* page = MakePage(name, caption, header);
-  const QString pageName = QLatin1String(name);
-  auto* body = new QWidget(page);
-  auto* layout = new QHBoxLayout(body);
-  auto* left = new QVBoxLayout;
-  auto* frame = new TframeManageItem(body);
-  frame->setObjectName(QLatin1String(frameName));
-  frame->setTitle(groupCaption);
-  frame->setFixedWidth(280);
-  frame->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
-  left->addWidget(frame);
-  left->addStretch();
-  layout->addLayout(left);
-  auto* input = new QGroupBox(QStringLiteral("Input data"), body);
-  input->setObjectName(QStringLiteral("gbInput_") + pageName);
-  auto* inputLayout = new QHBoxLayout(input);
-  if (pageName == QLatin1String("tsPesticide") || pageName == QLatin1String("tsApplication")) {
-    const bool pesticide = pageName == QLatin1String("tsPesticide");
-    auto* splitter = new QSplitter(input);
-    splitter->setObjectName(pesticide ? QStringLiteral("splPE") : QStringLiteral("splAP"));
-    splitter->addWidget(MakeBox(pesticide ? "PE_box_left" : "AP_box_left", splitter));
-    splitter->addWidget(MakeBox(pesticide ? "PE_box_right" : "AP_box_right", splitter));
-    inputLayout->addWidget(splitter);
-  } else {
-    const char* boxName = pageName == QLatin1String("tsAquatic")       ? "AQ_box"
-                          : pageName == QLatin1String("tsTerrestrial") ? "TE_box"
-                          : pageName == QLatin1String("tsBees")        ? "BE_box"
-                          : pageName == QLatin1String("tsNTA")         ? "NT_box"
-                          : pageName == QLatin1String("tsGroundwater") ? "GW_box"
-                                                                       : "DI_box";
-    QWidget* box = MakeBox(boxName, input);
-    box->setMinimumWidth(360);
-    if (pageName == QLatin1String("tsGroundwater")) {
-      auto* column = new QVBoxLayout;
-      column->addWidget(BuildSorelPanel(input));
-      column->addWidget(box, 1);
-      inputLayout->addLayout(column, 1);
-    } else if (pageName == QLatin1String("tsDietary")) {
-      inputLayout->addWidget(box, 1);
-      auto* side = new QGroupBox(QStringLiteral("values derived from other scenarios"), input);
-      side->setObjectName(QStringLiteral("gbDerived"));
-      auto* sideLayout = new QVBoxLayout(side);
-      auto* form = new QFormLayout;
-      const std::tuple<const char*, const char*, const char*> rows[] = {{"PECgw", "(GW)", "edtPECGW_gw"},
-                                                                        {"PECn water", "(AQ)", "edtPECnwater_aq"}};
-      for (const auto& [label, note, objectName] : rows) {
-        auto* row = new QHBoxLayout;
-        auto* e = new QLineEdit(QStringLiteral("undefined"), side);
-        e->setObjectName(QLatin1String(objectName));
-        e->setReadOnly(true);
-        row->addWidget(e);
-        row->addWidget(new QLabel(QLatin1String(note), side));
-        form->addRow(QLatin1String(label), row);
-      }
-      sideLayout->addLayout(form);
-      auto* hint = new QLabel(QStringLiteral("User defined values will over-rule these calculated values."), side);
-      hint->setWordWrap(true);
-      sideLayout->addWidget(hint);
-      sideLayout->addStretch();
-      inputLayout->addWidget(side);
-    } else {
-      box->setMinimumWidth(380);
-      inputLayout->addWidget(box);
-      auto* side = new QGroupBox(QStringLiteral("Input parameters physical description"), input);
-      side->setObjectName(QStringLiteral("gbPicture"));
-      auto* sideLayout = new QVBoxLayout(side);
-      auto* picture = new QLabel(side);
-      picture->setObjectName(QStringLiteral("imgScenario"));
-      picture->setPixmap(TArtwork::ScenarioPicture(pageName, QSize(200, 140)));
-      picture->setMinimumWidth(0);
-      side->setMinimumWidth(0);
-      picture->setAlignment(Qt::AlignTop | Qt::AlignHCenter);
-      sideLayout->addWidget(picture);
-      sideLayout->addStretch();
-      inputLayout->addWidget(side, 1);
-    }
-  }
-  layout->addWidget(input, 1);
-  page->layout()->addWidget(body);
-  return page;
-}
-
-QWidget* TfrmMain::BuildSorelPanel(QWidget* parent) {
-  auto* panel = new QGroupBox(QStringLiteral("Sorel metamodel"), parent);
-  panel->setObjectName(QStringLiteral("gbSorel"));
-  auto* layout = new QHBoxLayout(panel);
-  auto* form = new QFormLayout;
-  auto* lookup = new TLookupCombo(panel);
-  lookup->setObjectName(QStringLiteral("dblkpSorelMeta"));
-  lookup->SetDataSet(data_.aqrySOREL_meta, QStringLiteral("label"));
-  form->addRow(QStringLiteral("meta model"), lookup);
-  auto* descr = new QPlainTextEdit(panel);
-  descr->setObjectName(QStringLiteral("mmRegionDescr"));
-  descr->setReadOnly(true);
-  descr->setMaximumHeight(48);
-  form->addRow(QStringLiteral("Description"), descr);
-  layout->addLayout(form, 1);
-  auto* values = new QGroupBox(QStringLiteral("Resulting values"), panel);
-  auto* valuesLayout = new QFormLayout(values);
-  QList<QLabel*> labels;
-  for (const char* c : {"a0", "a1", "a2"}) {
-    auto* l = new QLabel(values);
-    l->setObjectName(QStringLiteral("lbl") + QLatin1String(c));
-    valuesLayout->addRow(QLatin1String(c), l);
-    labels << l;
-  }
-  auto* copy = new QPushButton(QStringLiteral("Copy >>"), values);
-  copy->setObjectName(QStringLiteral("btnCopy"));
-  connect(copy, &QPushButton::clicked, this, [this] {
-    if (workspace_) workspace_->btnCopyClick();
-  });
-  valuesLayout->addRow(copy);
-  layout->addWidget(values);
-  TDataSet* ds = data_.aqrySOREL_meta;
-  const auto show = [ds, descr, labels, lookup] {
-    const bool row = ds->Active() && ds->RecNo() >= 0;
-    // The list shows the set in use (it only lists, it keys nothing).
-    if (lookup->currentIndex() != ds->RecNo()) lookup->setCurrentIndex(row ? ds->RecNo() : -1);
-    descr->setPlainText(row ? ds->AsString(QStringLiteral("region_descr")) : QString());
-    const char* columns[] = {"a0", "a1", "a2"};
-    for (int i = 0; i < 3; ++i)
-      labels[i]->setText(row && !ds->IsNull(QLatin1String(columns[i]))
-                             ? QLocale().toString(ds->AsFloat(QLatin1String(columns[i])), 'f', 2)
-                             : QString());
-  };
-  connect(ds, &TDataSet::CurrentChanged, panel, show);
-  connect(lookup, &TLookupCombo::KeyChanged, this, [this] {
-    if (manager_) manager_->DataChanged = true;
-  });
-  return panel;
-}
-
-QWidget* TfrmMain::BuildVariablesPage() {
-  QWidget* page = MakePage("tsConfigVars", QStringLiteral("Variables"), QStringLiteral("Variable Definition"));
-  dbgVariables = new QTableView(page);
-  dbgVariables->setObjectName(QStringLiteral("dbgVariables"));
-  dbgVariables->setModel(new TDataSetModel(
-      data_.aqryVariables,
-      {"name", "label", "unit", "descr", "constant", "default", "range_min", "range_max", "decimals", "precision"},
-      dbgVariables));
-  dbgVariables->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  dbgVariables->setSelectionBehavior(QAbstractItemView::SelectRows);
-  dbgVariables->setSelectionMode(QAbstractItemView::SingleSelection);
-  dbgVariables->horizontalHeader()->setStretchLastSection(true);
-  connect(dbgVariables, &QTableView::clicked, this,
-          [this](const QModelIndex& i) { data_.aqryVariables->MoveTo(i.row()); });
-  page->layout()->addWidget(dbgVariables);
-  auto* navigator = new QWidget(page);
-  navigator->setObjectName(QStringLiteral("navVariables"));
-  auto* nav = new QHBoxLayout(navigator);
-  TDataSet* ds = data_.aqryVariables;
-  const std::pair<const char*, std::function<void()>> buttons[] = {
-      {"First", [ds] { ds->First(); }},   {"Prior", [ds] { ds->Prior(); }},    {"Next", [ds] { ds->Next(); }},
-      {"Last", [ds] { ds->Last(); }},     {"Edit", [ds] { ds->Edit(); }},      {"Post", [ds] { ds->Post(); }},
-      {"Cancel", [ds] { ds->Cancel(); }}, {"Refresh", [ds] { ds->Requery(); }}};
-  for (const auto& [caption, run] : buttons) {
-    auto* b = new QPushButton(QLatin1String(caption), navigator);
-    b->setObjectName(QStringLiteral("nav") + QLatin1String(caption));
-    connect(b, &QPushButton::clicked, this, [ds, run = run] {
-      if (ds->Active()) run();
-    });
-    nav->addWidget(b);
-  }
-  nav->addStretch();
-  connect(ds, &TDataSet::CurrentChanged, dbgVariables, [this, ds] {
-    if (ds->RecNo() >= 0) dbgVariables->selectRow(ds->RecNo());
-  });
-  page->layout()->addWidget(navigator);
-  return page;
 }
 
 void TfrmMain::BuildPages() {
@@ -672,64 +337,37 @@ void TfrmMain::BuildPages() {
   central->setCollapsible(1, false);
   setCentralWidget(central);
 
-  tsHome = BuildHomePage();
-  tsPesticide = BuildTopicPage("tsPesticide", QStringLiteral("Pesticide"), QStringLiteral("Pesticide Characteristics"),
-                               "frameManageItemAI", QStringLiteral("Select and Manage Active Ingredients"));
-  auto* restore = new QPushButton(QStringLiteral("Restore values"), tsPesticide);
-  restore->setObjectName(QStringLiteral("btnRestore"));
-  restore->setToolTip(QStringLiteral("Restore the original parameter values as in database"));
-  connect(restore, &QPushButton::clicked, this, [this] {
-    if (workspace_) workspace_->btnRestoreClick();
-  });
-  static_cast<QGridLayout*>(tsPesticide->findChild<QGroupBox*>(QStringLiteral("frameManageItemAI"))->layout())
-      ->addWidget(restore, 4, 0, 1, 4);
-  tsApplication =
-      BuildTopicPage("tsApplication", QStringLiteral("Application"), QStringLiteral("Application Scheme"),
-                     "frameManageItemApplication", QStringLiteral("Select and Manage Application Scenarios"));
-  tsAquatic = BuildTopicPage("tsAquatic", QStringLiteral("Aquatic"),
-                             QStringLiteral("Physical Scenario: Aquatic assessment input data"),
-                             "frameManageItemAquatic", QStringLiteral("Select and Manage Aquatic Scenarios"));
-  tsTerrestrial =
-      BuildTopicPage("tsTerrestrial", QStringLiteral("Terrestrial"),
-                     QStringLiteral("Physical Scenario: Terrestrial assessment input data"),
-                     "frameManageItemTerrestrial", QStringLiteral("Select and Manage Terrestrial Scenarios"));
-  tsBees =
-      BuildTopicPage("tsBees", QStringLiteral("Bees"), QStringLiteral("Physical Scenario: Bees assessment input data"),
-                     "frameManageItemBees", QStringLiteral("Select and Manage Bee Scenarios"));
-  tsNTA = BuildTopicPage("tsNTA", QStringLiteral("NTA"),
-                         QStringLiteral("Physical Scenario: Non-Target Anthropod assessment input data"),
-                         "frameManageItemNTA", QStringLiteral("Select and Manage NTA Scenarios"));
-  tsGroundwater =
-      BuildTopicPage("tsGroundwater", QStringLiteral("Groundwater"),
-                     QStringLiteral("Physical Scenario: Groundwater assessment input data"),
-                     "frameManageItemGroundwater", QStringLiteral("Select and Manage Groundwater Scenarios"));
-  tsDietary = BuildTopicPage("tsDietary", QStringLiteral("Dietary"),
-                             QStringLiteral("Physical Scenario: Dietary assessment input data"),
-                             "frameManageItemDietary", QStringLiteral("Select and Manage Dietary Scenarios"));
-  tsResults = MakePage("tsResults", QStringLiteral("Results"), QStringLiteral("Results: "));
-  tsCompare = MakePage("tsCompare", QStringLiteral("Compare"), QStringLiteral("Compare Pesticide Risk Assessments"));
-  tsConfigVars = BuildVariablesPage();
-  tsPesticideList =
-      MakePage("tsPesticideList", QStringLiteral("Pesticide list"), QStringLiteral("Pesticide reference list"));
-  tsHelp = MakePage("tsHelp", QStringLiteral("Help"), QStringLiteral("Help"));
-  auto* help = new QLabel(QStringLiteral("* not yet implemented *"), tsHelp);
+  THomePageActions homeActions;
+  homeActions.SelectMainDatabase = actSelectDatabaseZELVAN;
+  homeActions.SelectAIDatabase = actSelectDatabaseAI;
+  homeActions.TopicPages = topicActions_;
+  tsHome = new THomePage(data_, homeActions, pcMain);
+  tsASB = new TBatchPage(tsHome);
+  tsHome->SetBatchPage(tsASB);
+  AddPage(tsHome);
+  for (TTopicType t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary}) {
+    topicPages_[t] = new TTopicPage(t, data_, pcMain);
+    AddPage(topicPages_[t]);
+  }
+  tsResults = new TResultsPage(pcMain);
+  AddPage(tsResults);
+  tsCompare = new TComparePage(pcMain);
+  AddPage(tsCompare);
+  tsConfigVars = new TVariablesPage(data_, pcMain);
+  AddPage(tsConfigVars);
+  tsPesticideList = new TPesticideListPage(pcMain);
+  AddPage(tsPesticideList);
+  tsHelp = new TPage(QStringLiteral("tsHelp"), QStringLiteral("Help"), QStringLiteral("Help"), pcMain);
+  auto* help = new QLabel(QStringLiteral("The user guide will be shown here."), tsHelp);
   help->setObjectName(QStringLiteral("lblHelp"));
   help->setAlignment(Qt::AlignCenter);
   tsHelp->layout()->addWidget(help);
-  // Pages whose contents come later say so instead of showing an empty area.
-  for (QWidget* p : {tsResults, tsCompare, tsPesticideList}) {
-    auto* pending = new QLabel(QStringLiteral("* not yet implemented *"), p);
-    pending->setObjectName(QStringLiteral("lblPending_") + p->objectName());
-    pending->setAlignment(Qt::AlignCenter);
-    p->layout()->addWidget(pending);
-    static_cast<QVBoxLayout*>(p->layout())->addStretch();
-  }
+  AddPage(tsHelp);
 
   connect(pcMain, &QStackedWidget::currentChanged, this, [this](int) {
-    // Entering and leaving the variable definition page opens and closes its query.
-    QWidget* now = pcMain->currentWidget();
-    if (previousPage_ == tsConfigVars && now != tsConfigVars) tsConfigVarsExit();
-    if (now == tsConfigVars) tsConfigVarsEnter();
+    auto* now = qobject_cast<TPage*>(pcMain->currentWidget());
+    if (auto* before = qobject_cast<TPage*>(previousPage_); before && before != now) before->PageExit();
+    if (now && now != previousPage_) now->PageEnter();
     if (now == tsHome && previousPage_ && previousPage_ != tsHome) UpdateAssessmentInfo();
     previousPage_ = now;
   });
@@ -794,7 +432,12 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   LoadToolbarLayout();
   step();
   manager_ = std::make_unique<TManager>(data_);
-  workspace_ = new TWorkspace(*this, data_, *manager_);
+  workspace_ = new TWorkspace(*tsHome, topicPages_, data_, *manager_, this);
+  connect(workspace_, &TWorkspace::ShowTopicRequested, this, [this](int topic, int id) {
+    topicActions_.at(topic)->trigger();
+    workspace_->ItemFrame(topic)->SelectItemById(id);
+  });
+  connect(workspace_, &TWorkspace::ShowResultsRequested, this, &TfrmMain::ShowResults);
   workspace_->SetupFrames();
   step();
 
@@ -839,10 +482,10 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
     workspace_->BindVariableFrames(manager_->EditPRA.get());
   }
   if (kind == dkMain) {
-    edtDatabaseZELVAN->setText(fileName);
+    tsHome->SetDatabaseText(dkMain, fileName);
     properties_->DatabaseNameZELVAN = fileName;
   } else if (kind == dkAI) {
-    edtDatabaseAI->setText(fileName);
+    tsHome->SetDatabaseText(dkAI, fileName);
     properties_->DatabaseNameAI = fileName;
   } else {
     properties_->DatabaseNameTavex_ASB = fileName;
@@ -857,7 +500,7 @@ void TfrmMain::SelectDatabase(int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
     LoadDatabase(file, kind);
-    if (data_.aqryPRA->Active()) frameManagePRA->SelectFirst();
+    if (data_.aqryPRA->Active()) tsHome->PRAFrame()->SelectFirst();
     UpdateAssessmentInfo();
   } catch (...) {
     QApplication::restoreOverrideCursor();
@@ -881,43 +524,17 @@ QWidget* TfrmMain::CurrentPage() const {
 }
 
 void TfrmMain::ColourPageHeaders() {
-  for (int i = 0; i < pcMain->count(); ++i) {
-    QWidget* page = pcMain->widget(i);
-    auto* head = page->findChild<QLabel*>(QStringLiteral("lblHeader_") + page->objectName());
-    const QColor colour = TArtwork::PageColour(page->objectName());
-    if (!head || !colour.isValid()) continue;
-    QPalette pal = head->palette();
-    pal.setColor(QPalette::Window, colour);
-    pal.setColor(QPalette::WindowText, colour.lightness() < 110 ? Qt::white : Qt::black);
-    head->setPalette(pal);
-  }
+  for (int i = 0; i < pcMain->count(); ++i)
+    if (auto* page = qobject_cast<TPage*>(pcMain->widget(i))) page->ColourHeader();
+}
+
+void TfrmMain::ShowResults(int area) {
+  tsResults->ShowResults(area);
+  ShowPage(tsResults);
 }
 
 void TfrmMain::UpdateBatchTabVisibility() {
-  const int index = pcApplication->indexOf(tsASB);
-  pcApplication->setTabVisible(index, properties_ && properties_->UseApplicationScenarioBatchFile);
-}
-
-void TfrmMain::tsConfigVarsEnter() {
-  TDataSet* ds = data_.aqryVariables;
-  if (!data_.IsConnected(dkMain)) return;
-  if (ds->SQL().isEmpty()) ds->SetSQL(QLatin1String(Sql::VariableGrid));
-  try {
-    ds->Open();
-  } catch (const EDatabaseError& e) {
-    ShowWarning(e.Message());
-  }
-  dbgVariables->resizeColumnsToContents();
-}
-
-void TfrmMain::tsConfigVarsExit() {
-  data_.aqryVariables->Close();
-}
-
-void TfrmMain::OpenDatabaseFolder(QLineEdit* edit) {
-  const QFileInfo info(edit->text());
-  if (edit->text().isEmpty() || !info.isFile()) return;
-  OpenWithRegisteredProgram(info.absolutePath());
+  tsHome->SetBatchPageVisible(properties_ && properties_->UseApplicationScenarioBatchFile);
 }
 
 void TfrmMain::ShowProperties() {
@@ -975,10 +592,6 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       CustomizeToolbar();
       return true;
     }
-    if (watched == edtDatabaseZELVAN || watched == edtDatabaseAI) {
-      OpenDatabaseFolder(static_cast<QLineEdit*>(watched));
-      return true;
-    }
   }
   return QMainWindow::eventFilter(watched, event);
 }
@@ -995,7 +608,7 @@ void TfrmMain::FormActivate() {
     setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
     positionApplied_ = true;
   }
-  if (CurrentPage() == tsHome && frameManagePRA->isVisible()) frameManagePRA->dbLkp->setFocus();
+  if (CurrentPage() == tsHome && tsHome->PRAFrame()->isVisible()) tsHome->PRAFrame()->dbLkp->setFocus();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {

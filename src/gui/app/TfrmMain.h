@@ -1,32 +1,38 @@
 #pragma once
 
+#include "core/model/TTopicType.h"
+
 #include <QMainWindow>
+#include <array>
 #include <functional>
 #include <memory>
 
 class QAction;
-class QLabel;
-class QLineEdit;
-class QListView;
 class QLockFile;
 class QStackedWidget;
-class QTabWidget;
-class QTableView;
 class QToolBar;
 class QToolBox;
 class QWidget;
-class TDataSet;
-class TLookupCombo;
+class TBatchPage;
+class TComparePage;
+class THomePage;
 class TManager;
+class TPage;
+class TPesticideListPage;
 class TPropertiesGUI;
+class TResultsPage;
+class TTopicPage;
+class TVariablesPage;
 class TfrmLegend;
 class TfrmSplash;
 class TWorkspace;
-class TframeManageItem;
 class Tdm;
 
-// The main window: pages without tabs, navigation bar, menu, toolbar, and the
-// start-up and closing sequences.
+using TTopicPages = std::array<TTopicPage*, TOPIC_TYPE_COUNT>;
+
+// The main window, a frame: actions, menus, toolbar, navigation bar, the page
+// stack, start-up and closing. Every page is a class of its own; the window
+// creates the pages and connects their signals.
 class TfrmMain : public QMainWindow {
   Q_OBJECT
 
@@ -56,30 +62,11 @@ class TfrmMain : public QMainWindow {
   void UpdateBatchTabVisibility();
   void ColourPageHeaders();
   QString ToolbarLayoutFile() const;
-
-  // Actions.
-  QAction *actPageHome, *actPagePesticide, *actPageApplication, *actPageAquatic, *actPageTerrestrial, *actPageBees,
-      *actPageNTA, *actPageGroundwater, *actPageDietary, *actResults, *actCompare, *actConfigVariables, *actShowHelp,
-      *actSelectDatabaseZELVAN, *actSelectDatabaseAI, *actSelectApplicationScenarioDataSource, *actShowProperties,
-      *actAbout, *actShowLegend, *actCustomizeToolbar, *actGotoHomepage, *actExit, *actShowSelectionPanel,
-      *actPesticideList;
-
-  // Pages and main widgets.
-  QStackedWidget* pcMain;
-  QWidget *tsHome, *tsPesticide, *tsApplication, *tsAquatic, *tsTerrestrial, *tsBees, *tsNTA, *tsGroundwater,
-      *tsDietary, *tsResults, *tsCompare, *tsConfigVars, *tsPesticideList, *tsHelp;
-  QWidget* pnlLeft;
-  QToolBox* nbNavigation;
-  QToolBar* ActionToolBar1;
-  QLineEdit *edtDatabaseZELVAN, *edtDatabaseAI;
-  QTabWidget* pcApplication;
-  QWidget *tsScenSelect, *tsASB;
-  TLookupCombo *lkpAI, *lkpAP, *lkpAQ, *lkpTE, *lkpGW, *lkpDI, *lkpBE, *lkpNT;
-  QTableView* dbgVariables;
-  TframeManageItem* frameManagePRA;
   TWorkspace* Workspace() const { return workspace_; }
   // Selects the home items from the current PRA, recalculates and refreshes the panels.
   void UpdateAssessmentInfo();
+  // Fills the results page for an area of the Home PRA and shows it.
+  void ShowResults(int area);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -95,13 +82,7 @@ class TfrmMain : public QMainWindow {
   void BuildToolbar();
   void BuildNavigation();
   void BuildPages();
-  QWidget* MakePage(const char* name, const QString& caption, const QString& header);
-  QWidget* BuildHomePage();
-  QWidget* BuildTopicPage(const char* name, const QString& caption, const QString& header, const char* frameName,
-                          const QString& groupCaption);
-  QWidget* MakeBox(const char* name, QWidget* parent);
-  QWidget* BuildSorelPanel(QWidget* parent);
-  QWidget* BuildVariablesPage();
+  void AddPage(TPage* page);
   void FormCreate(TfrmSplash* splash);
   void FormActivate();
   void CleanUpOnClose();
@@ -110,9 +91,31 @@ class TfrmMain : public QMainWindow {
   void CustomizeToolbar();
   void LoadToolbarLayout();
   void SaveToolbarLayout() const;
-  void tsConfigVarsEnter();
-  void tsConfigVarsExit();
-  void OpenDatabaseFolder(QLineEdit* edit);
+
+  // Actions.
+  QAction *actPageHome, *actPagePesticide, *actPageApplication, *actPageAquatic, *actPageTerrestrial, *actPageBees,
+      *actPageNTA, *actPageGroundwater, *actPageDietary, *actResults, *actCompare, *actConfigVariables, *actShowHelp,
+      *actSelectDatabaseZELVAN, *actSelectDatabaseAI, *actSelectApplicationScenarioDataSource, *actShowProperties,
+      *actAbout, *actShowLegend, *actCustomizeToolbar, *actGotoHomepage, *actExit, *actShowSelectionPanel,
+      *actPesticideList;
+  // The page action of each topic, by TTopicType.
+  std::array<QAction*, TOPIC_TYPE_COUNT> topicActions_{};
+
+  // The frame.
+  QStackedWidget* pcMain;
+  QWidget* pnlLeft;
+  QToolBox* nbNavigation;
+  QToolBar* ActionToolBar1;
+
+  // The pages.
+  THomePage* tsHome;
+  TTopicPages topicPages_{}; // by TTopicType
+  TResultsPage* tsResults;
+  TComparePage* tsCompare;
+  TVariablesPage* tsConfigVars;
+  TPesticideListPage* tsPesticideList;
+  TPage* tsHelp;
+  TBatchPage* tsASB;
 
   Tdm& data_;
   std::unique_ptr<TPropertiesGUI> properties_;

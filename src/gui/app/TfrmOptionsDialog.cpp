@@ -1,7 +1,7 @@
-#include "app/TfrmOptionsDialog.h"
+#include "gui/app/TfrmOptionsDialog.h"
 
-#include "app/TLanguage.h"
-#include "app/TPropertiesGUI.h"
+#include "gui/app/TLanguage.h"
+#include "gui/app/TPropertiesGUI.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

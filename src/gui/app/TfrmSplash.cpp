@@ -1,7 +1,7 @@
-#include "app/TfrmSplash.h"
+#include "gui/app/TfrmSplash.h"
 
-#include "app/TArtwork.h"
-#include "app/uUtils.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/uUtils.h"
 
 #include <QGridLayout>
 #include <QLabel>

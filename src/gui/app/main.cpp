@@ -1,8 +1,8 @@
-#include "app/TGuiDialogs.h"
-#include "app/TZelvanApplication.h"
-#include "app/TfrmMain.h"
-#include "app/TfrmSplash.h"
-#include "data/Tdm.h"
+#include "core/data/Tdm.h"
+#include "gui/app/TGuiDialogs.h"
+#include "gui/app/TZelvanApplication.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/app/TfrmSplash.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
-#include "app/uUtils.h"
+#include "gui/app/uUtils.h"
 
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
 
 #include <QDesktopServices>
 #include <QDir>

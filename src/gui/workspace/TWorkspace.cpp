@@ -1,17 +1,18 @@
-#include "workspace/TWorkspace.h"
+#include "gui/workspace/TWorkspace.h"
 
-#include "app/TLookupCombo.h"
-#include "app/TfrmMain.h"
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "data/TPRALoader.h"
-#include "data/Tdm.h"
-#include "workspace/TframeAssessment.h"
-#include "workspace/TframeManageItem.h"
-#include "workspace/TframeSubTopicData.h"
-#include "workspace/TframeVariableData.h"
-#include "workspace/TfrmEditItem.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/workspace/THomePage.h"
+#include "gui/workspace/TTopicPage.h"
+#include "gui/workspace/TframeAssessment.h"
+#include "gui/workspace/TframeManageItem.h"
+#include "gui/workspace/TframeSubTopicData.h"
+#include "gui/workspace/TframeVariableData.h"
+#include "gui/workspace/TfrmEditItem.h"
 
 #include <QAction>
 #include <QLabel>
@@ -26,114 +27,51 @@ const TTopicType ScenarioOrder[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttG
 const TTopicType PesticideOrder[] = {ttAquatic, ttBees, ttTerrestrial, ttNTA, ttGroundwater, ttDietary};
 const TTopicType ApplicationOrder[] = {ttAquatic, ttTerrestrial, ttNTA, ttBees, ttGroundwater, ttDietary};
 
-const char* ItemFrameName(int topicType) {
-  switch (topicType) {
-  case ttPesticide:
-    return "frameManageItemAI";
-  case ttApplication:
-    return "frameManageItemApplication";
-  case ttAquatic:
-    return "frameManageItemAquatic";
-  case ttTerrestrial:
-    return "frameManageItemTerrestrial";
-  case ttBees:
-    return "frameManageItemBees";
-  case ttNTA:
-    return "frameManageItemNTA";
-  case ttGroundwater:
-    return "frameManageItemGroundwater";
-  default:
-    return "frameManageItemDietary";
-  }
-}
-
 } // namespace
 
-TWorkspace::TWorkspace(TfrmMain& window, Tdm& data, TManager& manager)
-    : QObject(&window), w_(window), data_(data), manager_(manager) {
-  EditItemDialog = new TfrmEditItem(&window);
-  frameManagePRA = window.findChild<TframeManageItem*>(QStringLiteral("frameManagePRA"));
-  for (const char* name : {"frameAssessmentAquatic", "frameAssessmentTerrestrial", "frameAssessmentBees",
-                           "frameAssessmentNTA", "frameAssessmentGroundwater", "frameAssessmentDietary"})
-    AssessmentFrames.push_back(window.findChild<TframeAssessment*>(QLatin1String(name)));
-  edtPECGW_gw = window.findChild<QLineEdit*>(QStringLiteral("edtPECGW_gw"));
-  edtPECnwater_aq = window.findChild<QLineEdit*>(QStringLiteral("edtPECnwater_aq"));
-
-  // Home-page lookups.
-  for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary}) {
+TWorkspace::TWorkspace(THomePage& home, const TTopicPages& pages, Tdm& data, TManager& manager, QWidget* dialogParent)
+    : QObject(&home), home_(home), pages_(pages), data_(data), manager_(manager) {
+  EditItemDialog = new TfrmEditItem(dialogParent);
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
     connect(HomeLookup(t), &TLookupCombo::KeyChanged, this,
             [this, t] { lkpSelectionChange(data_.GetDataSource(t), t); });
-  }
-}
-
-QWidget* TWorkspace::Box(const char* name) const {
-  return w_.findChild<QWidget*>(QLatin1String(name));
+  connect(&home_, &THomePage::SavePRARequested, this, &TWorkspace::btnSavePRAClick);
+  connect(pages_[ttPesticide], &TTopicPage::RestoreRequested, this, &TWorkspace::btnRestoreClick);
+  connect(pages_[ttGroundwater], &TTopicPage::CopySorelRequested, this, &TWorkspace::btnCopyClick);
+  connect(pages_[ttGroundwater], &TTopicPage::SorelChosen, this, [this] { manager_.DataChanged = true; });
 }
 
 QWidget* TWorkspace::BoxFor(int topic, int area) const {
-  static const char* const Scenario[] = {"AQ_box", "TE_box", "GW_box", "DI_box", "BE_box", "NT_box"};
-  static const char* const Pesticide[] = {"PE_box_left",  "PE_box_right", "PE_box_right",
-                                          "PE_box_right", "PE_box_left",  "PE_box_right"};
-  static const char* const Application[] = {"AP_box_left",  "AP_box_left",  "AP_box_right",
-                                            "AP_box_right", "AP_box_right", "AP_box_right"};
   if (area < 0 || area >= AREA_COUNT) return nullptr;
-  switch (topic) {
-  case toScenario:
-    return Box(Scenario[area]);
-  case toPesticide:
-    return Box(Pesticide[area]);
-  default:
-    return Box(Application[area]);
-  }
+  const int page = topic == toScenario ? area : topic == toPesticide ? ttPesticide : ttApplication;
+  return pages_[page]->BoxFor(area);
 }
 
 TLookupCombo* TWorkspace::HomeLookup(int topicType) const {
-  static const char* const Names[] = {"lkpAQ", "lkpTE", "lkpGW", "lkpDI", "lkpBE", "lkpNT", "lkpAI", "lkpAP"};
-  return topicType >= 0 && topicType < TOPIC_TYPE_COUNT ? w_.findChild<TLookupCombo*>(QLatin1String(Names[topicType]))
-                                                        : nullptr;
+  return topicType >= 0 && topicType < TOPIC_TYPE_COUNT ? home_.Lookup(topicType) : nullptr;
 }
 
 TframeManageItem* TWorkspace::ItemFrame(int topicType) const {
-  return w_.findChild<TframeManageItem*>(QLatin1String(ItemFrameName(topicType)));
+  return topicType >= 0 && topicType < TOPIC_TYPE_COUNT ? pages_[topicType]->ItemFrame() : nullptr;
 }
 
 TframeAssessment* TWorkspace::AssessmentFrame(int area) const {
-  for (TframeAssessment* f : AssessmentFrames)
+  for (TframeAssessment* f : home_.AssessmentFrames())
     if (f->AssessmentType == area) return f;
   return nullptr;
 }
 
 void TWorkspace::SetupFrames() {
-  const struct {
-    int Area;
-    const char* Title;
-    QAction* Action;
-  } areas[] = {{ttAquatic, "Aquatic", w_.actPageAquatic},
-               {ttTerrestrial, "Terrestrial", w_.actPageTerrestrial},
-               {ttBees, "Bees", w_.actPageBees},
-               {ttNTA, "NTA", w_.actPageNTA},
-               {ttGroundwater, "Groundwater", w_.actPageGroundwater},
-               {ttDietary, "Dietary", w_.actPageDietary}};
-  for (size_t i = 0; i < AssessmentFrames.size(); ++i) {
-    TframeAssessment* f = AssessmentFrames[i];
-    f->Setup(static_cast<TTopicType>(areas[i].Area), QLatin1String(areas[i].Title), areas[i].Action, &manager_);
-    f->ShowItem = [this](int topicType, int id) {
-      // The lamps lead to the page where the input is edited, on the item in use.
-      static const std::pair<int, QAction * TfrmMain::*> pages[] = {{ttPesticide, &TfrmMain::actPagePesticide},
-                                                                    {ttApplication, &TfrmMain::actPageApplication},
-                                                                    {ttAquatic, &TfrmMain::actPageAquatic},
-                                                                    {ttTerrestrial, &TfrmMain::actPageTerrestrial},
-                                                                    {ttBees, &TfrmMain::actPageBees},
-                                                                    {ttNTA, &TfrmMain::actPageNTA},
-                                                                    {ttGroundwater, &TfrmMain::actPageGroundwater},
-                                                                    {ttDietary, &TfrmMain::actPageDietary}};
-      for (const auto& [t, action] : pages)
-        if (t == topicType) (w_.*action)->trigger();
-      ItemFrame(topicType)->SelectItemById(id);
-    };
-    f->ShowResults = [this](int area) { ShowResults(area); };
+  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  for (size_t i = 0; i < home_.AssessmentFrames().size(); ++i) {
+    TframeAssessment* f = home_.AssessmentFrames()[i];
+    f->Setup(areas[i], TopicTypeToName(areas[i]), home_.TopicAction(areas[i]), &manager_);
+    // The lamps lead to the page where the input is edited, on the item in use.
+    f->ShowItem = [this](int topicType, int id) { emit ShowTopicRequested(topicType, id); };
+    f->ShowResults = [this](int area) { emit ShowResultsRequested(area); };
   }
 
+  TframeManageItem* frameManagePRA = home_.PRAFrame();
   frameManagePRA->Setup(data_.aqryPRA, 8, &manager_, EditItemDialog, QStringLiteral("New PRA"),
                         QStringLiteral("Edit PRA"), QStringLiteral("PRA :"), QStringLiteral("Description :"));
   frameManagePRA->OnChange = [this] { frameManagePRAdbLkpChange(); };
@@ -238,22 +176,14 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
     ShowError(QStringLiteral("error: PRA not initiated"));
     return;
   }
-  const struct {
-    TAssessment* Assessment;
-    const char *Scenario, *Pesticide, *Application;
-  } rows[] = {{pra->Aquatic.get(), "AQ_box", "PE_box_left", "AP_box_left"},
-              {pra->Terrestrial.get(), "TE_box", "PE_box_right", "AP_box_left"},
-              {pra->Bees.get(), "BE_box", "PE_box_left", "AP_box_right"},
-              {pra->NTA.get(), "NT_box", "PE_box_right", "AP_box_right"},
-              {pra->Groundwater.get(), "GW_box", "PE_box_right", "AP_box_right"},
-              {pra->Dietary.get(), "DI_box", "PE_box_right", "AP_box_right"}};
-  for (const auto& r : rows) {
+  for (int area = 0; area < AREA_COUNT; ++area) {
+    const TAssessment& a = *pra->GetAssessment(area);
     std::vector<TVariableValue*> scenario;
-    for (const auto& v : r.Assessment->Scenario->Values)
+    for (const auto& v : a.Scenario->Values)
       scenario.push_back(v.get());
-    BindValues(scenario, Box(r.Scenario));
-    BindValues(r.Assessment->PesticideValues, Box(r.Pesticide));
-    BindValues(r.Assessment->ApplicationValues, Box(r.Application));
+    BindValues(scenario, BoxFor(toScenario, area));
+    BindValues(a.PesticideValues, BoxFor(toPesticide, area));
+    BindValues(a.ApplicationValues, BoxFor(toApplication, area));
   }
   // The editors show the rows the page PRA now holds.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {
@@ -290,7 +220,7 @@ void TWorkspace::SyncLookupsFromPRA() {
   TPRA& pra = *manager_.CurrentPRA;
   const bool was = pra.Updating;
   pra.Updating = true;
-  SelectLookupItem(frameManagePRA->dbLkp, pra.PraId);
+  SelectLookupItem(home_.PRAFrame()->dbLkp, pra.PraId);
   for (int t : {ttApplication, ttPesticide, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
     SelectLookupItem(HomeLookup(t), pra.GetTopicId(t));
   pra.Updating = was;
@@ -316,9 +246,9 @@ void TWorkspace::UpdateAssessmentInfo() {
     lkpSelectionChange(data_.GetDataSource(t), t);
   pra.Updating = false;
   pra.CalculateAll(false);
-  for (TframeAssessment* f : AssessmentFrames)
+  for (TframeAssessment* f : home_.AssessmentFrames())
     f->RefreshPanel();
-  pra.PRAName = frameManagePRA->dbLkp->currentText();
+  pra.PRAName = home_.PRAFrame()->dbLkp->currentText();
   pra.ApplicationName = HomeLookup(ttApplication)->currentText();
   pra.PesticideName = HomeLookup(ttPesticide)->currentText();
   pra.AquaticName = HomeLookup(ttAquatic)->currentText();
@@ -327,13 +257,12 @@ void TWorkspace::UpdateAssessmentInfo() {
   pra.NTAName = HomeLookup(ttNTA)->currentText();
   pra.GroundwaterName = HomeLookup(ttGroundwater)->currentText();
   pra.DietaryName = HomeLookup(ttDietary)->currentText();
-  // An undefined concentration leaves the previous text.
-  const auto show = [](QLineEdit* edit, const TTopic& topic, const QString& name) {
+  const auto value = [](const TTopic& topic, const QString& name) {
     const TVariableValue* v = topic.FindValue(name);
-    if (edit && v && v->Value != UNDEFINED_VALUE) edit->setText(QLocale().toString(v->Value, 'f', 4));
+    return v ? v->Value : UNDEFINED_VALUE;
   };
-  show(edtPECGW_gw, *pra.Groundwater->Scenario, QStringLiteral("PECGW"));
-  show(edtPECnwater_aq, *pra.Aquatic->Scenario, QStringLiteral("PECNWATER"));
+  pages_[ttDietary]->ShowDerivedValues(value(*pra.Groundwater->Scenario, QStringLiteral("PECGW")),
+                                       value(*pra.Aquatic->Scenario, QStringLiteral("PECNWATER")));
 }
 
 // ---------------------------------------------------------------- saved PRAs
@@ -419,10 +348,4 @@ void TWorkspace::btnCopyClick() {
     gw->Cancel();
     ShowError(e.Message());
   }
-}
-
-void TWorkspace::ShowResults(int area) {
-  if (auto* head = w_.tsResults->findChild<QLabel*>(QStringLiteral("lblHeader_tsResults")))
-    head->setText(QStringLiteral("Results: ") + TopicTypeToName(area));
-  w_.ShowPage(w_.tsResults);
 }

@@ -1,9 +1,10 @@
 #pragma once
 
-#include "model/TTopicType.h"
+#include "core/model/TTopicType.h"
 
 #include <QObject>
 #include <QString>
+#include <array>
 #include <vector>
 
 class QLineEdit;
@@ -19,16 +20,22 @@ class TframeManageItem;
 class TframeSubTopicData;
 class TframeVariableData;
 class TfrmEditItem;
-class TfrmMain;
+class THomePage;
+class TTopicPage;
 class Tdm;
 
-// The assessment workspace of the main window: the value editors built from
-// the catalogue, the home-page lookups and their recalculation, saved PRAs,
-// the item frames and the assessment panels.
+// The topic pages by TTopicType.
+using TTopicPages = std::array<TTopicPage*, TOPIC_TYPE_COUNT>;
+
+// The assessment workspace: the value editors built from the catalogue, the
+// Home page lookups and their recalculation, saved PRAs, the item frames and
+// the assessment panels. It works on the pages it is given and asks for
+// navigation through its signals.
 class TWorkspace : public QObject {
   Q_OBJECT
  public:
-  TWorkspace(TfrmMain& window, Tdm& data, TManager& manager);
+  // `dialogParent` is the window the item dialog belongs to.
+  TWorkspace(THomePage& home, const TTopicPages& pages, Tdm& data, TManager& manager, QWidget* dialogParent);
 
   // Gives the item frames and the assessment panels their topic, dataset and texts.
   void SetupFrames();
@@ -53,22 +60,25 @@ class TWorkspace : public QObject {
   void btnSavePRAClick();
   void btnRestoreClick();
   void btnCopyClick();
-  void ShowResults(int area);
 
-  // The box (group container) of a name: PE_box_left, AQ_box, ...
-  QWidget* Box(const char* name) const;
+  // The box of the editors of a variable topic (toScenario, toPesticide,
+  // toApplication) for an area.
   QWidget* BoxFor(int topic, int area) const;
   TLookupCombo* HomeLookup(int topicType) const;
   TframeManageItem* ItemFrame(int topicType) const;
   TframeAssessment* AssessmentFrame(int area) const;
 
   TfrmEditItem* EditItemDialog;
-  TframeManageItem* frameManagePRA;
-  std::vector<TframeAssessment*> AssessmentFrames; // aquatic, terrestrial, bees, NTA, groundwater, dietary
-  QLineEdit *edtPECGW_gw, *edtPECnwater_aq;
+
+ signals:
+  // Show the page of a topic on the item of that id (0: as it is).
+  void ShowTopicRequested(int topicType, int id);
+  // Show the results of an area of the Home PRA.
+  void ShowResultsRequested(int area);
 
  private:
-  TfrmMain& w_;
+  THomePage& home_;
+  TTopicPages pages_;
   Tdm& data_;
   TManager& manager_;
 };

@@ -1,10 +1,10 @@
-#include "workspace/TfrSelectScenario.h"
+#include "gui/workspace/TfrSelectScenario.h"
 
-#include "app/TLookupCombo.h"
-#include "app/uUtils.h"
-#include "data/TDataSet.h"
-#include "model/TPRA.h"
-#include "workspace/TframeAssessment.h"
+#include "core/data/TDataSet.h"
+#include "core/model/TPRA.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/uUtils.h"
+#include "gui/workspace/TframeAssessment.h"
 
 #include <QHBoxLayout>
 

@@ -1,9 +1,11 @@
-#include "workspace/TframeAssessment.h"
+#include "gui/workspace/TframeAssessment.h"
 
-#include "app/TArtwork.h"
-#include "app/uUtils.h"
-#include "calc/uCalc.h"
-#include "data/TManager.h"
+#include "core/report/uValueText.h"
+
+#include "core/calc/uCalc.h"
+#include "core/data/TManager.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/uUtils.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -54,40 +56,6 @@ TEtrHints HintsOf(int area) {
 }
 
 } // namespace
-
-QString TframeAssessment::FormatETR(double value) {
-  if (value == 0) return QStringLiteral("0");
-  const QLocale locale;
-  const bool negative = value < 0;
-  const double a = std::fabs(value);
-  // Two significant digits: a = 0.d1d2 x 10^e.
-  int e = static_cast<int>(std::floor(std::log10(a))) + 1;
-  double digits = std::round(a / std::pow(10.0, e - 2)); // d1d2 as an integer 10..99
-  if (digits >= 100) {
-    digits = std::round(digits / 10);
-    ++e;
-  }
-  const int d1 = static_cast<int>(digits) / 10, d2 = static_cast<int>(digits) % 10;
-  QString text;
-  if (e >= -3 && e <= 2) {
-    const double rounded = digits * std::pow(10.0, e - 2);
-    const int decimals = std::max(0, 2 - e);
-    text = locale.toString(rounded, 'f', decimals);
-    text.remove(locale.groupSeparator());
-    if (text.contains(locale.decimalPoint())) {
-      while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-      if (text.endsWith(locale.decimalPoint())) text.chop(locale.decimalPoint().size());
-    }
-  } else {
-    text = QString::number(d1);
-    if (d2 != 0) text += locale.decimalPoint() + QString::number(d2);
-    const int exponent = e - 1;
-    text += QStringLiteral("E") + (exponent < 0 ? QStringLiteral("-") : QString()) +
-            QStringLiteral("%1").arg(std::abs(exponent), 2, 10, QLatin1Char('0'));
-  }
-  return negative ? QStringLiteral("-") + text : text;
-}
 
 TframeAssessment::TframeAssessment(QWidget* parent) : QFrame(parent) {
   setFixedHeight(45);
@@ -239,7 +207,7 @@ bool TframeAssessment::RefreshPanel() {
   const auto show = [&](double etr, int riskClass, QLabel* label, QLabel* square, int& shown) {
     if (etr != UNDEFINED_VALUE) {
       label->setText(FormatETR(etr));
-      square->setToolTip(RiskClassNames.value(riskClass));
+      square->setToolTip(RiskClassText(riskClass));
       SetPicture(square, riskClass, shown);
     } else {
       label->setText(QStringLiteral("Error!"));

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/TCalcRecords.h"
-#include "model/TTopicType.h"
+#include "core/model/TCalcRecords.h"
+#include "core/model/TTopicType.h"
 
 #include <QFrame>
 #include <functional>
@@ -33,9 +33,6 @@ class TframeAssessment : public QFrame {
   // Shows the completeness and the results of the current PRA; never
   // calculates. True when the inputs are sufficient.
   bool RefreshPanel();
-  // ETR text: two significant digits, fixed from 10^-3 to below 10^2,
-  // otherwise d.dE±xx.
-  static QString FormatETR(double value);
   // The three completeness lamps and their hints: the pesticide lamp by its
   // list status (green complete, yellow but for optional values), the others
   // lit when every counted value is filled.

@@ -1,21 +1,17 @@
-#include "workspace/TframeManageItem.h"
+#include "gui/workspace/TframeManageItem.h"
 
-#include "app/TLookupCombo.h"
-#include "app/uUtils.h"
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
-#include "data/TManager.h"
-#include "workspace/TfrmEditItem.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/uUtils.h"
+#include "gui/workspace/TfrmEditItem.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-
-void DuplicateRecord(TDataSet& dataset, const QString& excluded) {
-  CopyCurrentRecord(dataset, excluded);
-}
 
 TframeManageItem::TframeManageItem(QWidget* parent) : QGroupBox(parent) {
   auto* layout = new QGridLayout(this);
@@ -104,7 +100,7 @@ void TframeManageItem::btnNewClick() {
                              mbYes | mbNo | mbCancel, mbYes);
   if (answer == mbCancel) return;
   if (answer == mbYes) {
-    DuplicateRecord(*ItemQuery, QStringLiteral("id"));
+    CopyCurrentRecord(*ItemQuery, QStringLiteral("id"));
     dialog_->Execute(TfrmEditItem::emCopy, ItemQuery, DescrLabel, NameLabel, NewCaption);
     btnRefreshClick();
   } else {

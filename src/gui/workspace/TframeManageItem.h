@@ -49,6 +49,3 @@ class TframeManageItem : public QGroupBox {
   TManager* manager_ = nullptr;
   TfrmEditItem* dialog_ = nullptr;
 };
-
-// Appends a copy of the current row, leaving NULL the columns named in `excluded`.
-void DuplicateRecord(TDataSet& dataset, const QString& excluded);

@@ -1,4 +1,4 @@
-#include "workspace/TframeSubTopicData.h"
+#include "gui/workspace/TframeSubTopicData.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
-#include "workspace/TframeVariableData.h"
+#include "gui/workspace/TframeVariableData.h"
 
-#include "app/TArtwork.h"
-#include "app/uUtils.h"
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
-#include "model/TPRA.h"
-#include "model/TVariableValue.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TPRA.h"
+#include "core/model/TVariableValue.h"
+#include "gui/app/TArtwork.h"
+#include "gui/app/uUtils.h"
 
 #include <QApplication>
 #include <QFocusEvent>

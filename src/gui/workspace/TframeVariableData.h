@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TValueControl.h"
+#include "core/model/TValueControl.h"
 
 #include <QFrame>
 #include <optional>

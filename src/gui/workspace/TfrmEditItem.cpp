@@ -1,8 +1,8 @@
-#include "workspace/TfrmEditItem.h"
+#include "gui/workspace/TfrmEditItem.h"
 
-#include "app/TLanguage.h"
-#include "data/TDataSet.h"
-#include "data/TDialogs.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "gui/app/TLanguage.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>

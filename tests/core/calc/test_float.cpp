@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "calc/TFloat.h"
+#include "core/calc/TFloat.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "calc/uCalc.h"
+#include "core/calc/uCalc.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "data/SqlTexts.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
+#include "core/data/SqlTexts.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
 
 #include <QFile>
 #include <QSqlDatabase>

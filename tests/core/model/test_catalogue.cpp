@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
 
 #include <cmath>
 #include <gtest/gtest.h>

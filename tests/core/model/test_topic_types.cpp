@@ -1,6 +1,6 @@
-#include "data/TDialogs.h"
-#include "model/TTopicType.h"
-#include "model/TVariable.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TTopicType.h"
+#include "core/model/TVariable.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "data/TManager.h"
-#include "data/Tdm.h"
-#include "model/TValueControl.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/model/TValueControl.h"
 
 #include <gtest/gtest.h>
 
