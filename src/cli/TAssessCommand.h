@@ -1,0 +1,31 @@
+#pragma once
+
+#include "cli/TCommand.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+
+class TPRA;
+
+// assess: loads a saved PRA and/or named items, calculates all six
+// assessments and prints the outcome as text, json or csv.
+class TAssessCommand : public TCommand {
+ public:
+  const char* Name() const override { return "assess"; }
+  const char* Summary() const override { return "calculate a PRA and print its outcome"; }
+
+ protected:
+  QString Description() const override;
+  QStringList Formats() const override;
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+
+ private:
+  // {"id", "name"} of an item of the PRA (PRA_ITEM_TYPE: the PRA), null when none.
+  static QJsonValue Item(const TPRA& pra, int type);
+  // One object per area: status, risk classes, ETRs, missing names, messages, values.
+  static QJsonArray Assessments(const TPRA& pra);
+  static void PrintJson(const TPRA& pra, const QJsonArray& assessments);
+  static void PrintCsv(const TPRA& pra);
+  static void PrintText(const TPRA& pra, const QJsonArray& assessments);
+};

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "cli/TCommand.h"
+
+// catalogue: the variable catalogue of a main database.
+class TCatalogueCommand : public TCommand {
+ public:
+  const char* Name() const override { return "catalogue"; }
+  const char* Summary() const override { return "list the variable catalogue of a main database"; }
+
+ protected:
+  QString Description() const override;
+  QStringList Formats() const override;
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+};

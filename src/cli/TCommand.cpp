@@ -1,0 +1,52 @@
+#include "cli/TCommand.h"
+
+#include <QLocale>
+#include <cmath>
+#include <cstdio>
+
+QTextStream& TCommand::Out() {
+  static QTextStream out(stdout);
+  return out;
+}
+
+int TCommand::Fail(int code, const QString& message) {
+  Out().flush();
+  std::fprintf(stderr, "zelvan-cli: %s\n", qPrintable(message));
+  return code;
+}
+
+QString TCommand::NumberText(double v) {
+  if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+  return QString::number(v, 'g', QLocale::FloatingPointShortest);
+}
+
+QJsonValue TCommand::JsonNumber(double v) {
+  if (v == -9999) return QJsonValue::Null;
+  if (std::isinf(v) || std::isnan(v)) return NumberText(v);
+  return v;
+}
+
+int TCommand::Run(const QStringList& args) {
+  QCommandLineParser parser;
+  parser.setApplicationDescription(Description());
+  parser.addHelpOption();
+  AddOptions(parser);
+  const QStringList formats = Formats();
+  if (!formats.isEmpty())
+    parser.addOption({QStringLiteral("format"),
+                      QStringLiteral("%1 (default %2).")
+                          .arg(formats.mid(0, formats.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" or ") +
+                                   formats.last(),
+                               formats.first()),
+                      QStringLiteral("FORMAT"), formats.first()});
+  if (!parser.parse(args)) return Fail(2, parser.errorText());
+  if (parser.isSet(QStringLiteral("help"))) {
+    Out() << parser.helpText();
+    return 0;
+  }
+  if (!formats.isEmpty()) {
+    format_ = parser.value(QStringLiteral("format"));
+    if (!formats.contains(format_)) return Fail(2, QStringLiteral("unknown format \"%1\"").arg(format_));
+  }
+  return Execute(parser);
+}
