@@ -20,6 +20,7 @@ TPage::TPage(const QString& name, const QString& caption, const QString& header,
   header_->setAutoFillBackground(true);
   // A long title wraps rather than losing its end.
   header_->setWordWrap(true);
+  header_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
   layout_->addWidget(header_);
 }
 

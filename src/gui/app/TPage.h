@@ -25,10 +25,11 @@ class TPage : public QWidget {
   virtual void PageEnter() {}
   virtual void PageExit() {}
 
- protected:
-  QVBoxLayout* PageLayout() const { return layout_; }
   // For a page whose contents are still to come: one line saying what will be there.
   void AddPendingLine(const QString& text);
+
+ protected:
+  QVBoxLayout* PageLayout() const { return layout_; }
 
  private:
   QVBoxLayout* layout_;

@@ -358,10 +358,7 @@ void TfrmMain::BuildPages() {
   tsPesticideList = new TPesticideListPage(pcMain);
   AddPage(tsPesticideList);
   tsHelp = new TPage(QStringLiteral("tsHelp"), QStringLiteral("Help"), QStringLiteral("Help"), pcMain);
-  auto* help = new QLabel(QStringLiteral("The user guide will be shown here."), tsHelp);
-  help->setObjectName(QStringLiteral("lblHelp"));
-  help->setAlignment(Qt::AlignCenter);
-  tsHelp->layout()->addWidget(help);
+  tsHelp->AddPendingLine(QStringLiteral("The user guide will be shown here."));
   AddPage(tsHelp);
 
   connect(pcMain, &QStackedWidget::currentChanged, this, [this](int) {
