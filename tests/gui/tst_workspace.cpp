@@ -200,12 +200,14 @@ class TestWorkspace : public QObject {
   void editingAScenarioValueWritesTheRowAndChangesTheHomePage() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    // An editable scenario: the reference ditch of the PRA is protected.
+    Find<TLookupCombo>(*w, "lkpAQ")->SetKeyValue(2);
     const QString before = Panel(ttAquatic)->lblETR1->text();
     Find<QAction>(*w, "actPageAquatic")->trigger();
     QCOMPARE(w->CurrentPage(), Find<QWidget>(*w, "tsAquatic"));
     TframeVariableData* depth = Editor("AQ_box", "frameINPUT_SC_AQ", "H");
     QVERIFY(depth);
-    QCOMPARE(depth->edtValue->text(), QStringLiteral("0.3"));
+    QCOMPARE(depth->edtValue->text(), QStringLiteral("0.4"));
     const int id = Find<TLookupCombo>(*w, "lkpAQ")->KeyValue();
 
     // Out of range: a warning with Retry, the row keeps its value.
@@ -213,7 +215,7 @@ class TestWorkspace : public QObject {
     Type(depth, QStringLiteral("50"));
     QCOMPARE(dialogs.Texts.last(),
              QStringLiteral("Variable \"Water depth\" out of range.\r\nAllowed range: 0.01 - 10"));
-    QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.3);
+    QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.4);
 
     Type(depth, QStringLiteral("0.15"));
     QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
@@ -414,13 +416,16 @@ class TestWorkspace : public QObject {
   void editedValuesSurviveClosingTheProgram() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    Find<TLookupCombo>(*w, "lkpBE")->SetKeyValue(2); // the reference honeybee is protected
+    dialogs.Answers = {mbYes};
+    w->Workspace()->btnSavePRAClick();
     Find<QAction>(*w, "actPageBees")->trigger();
     Type(Editor("BE_box", "frameINPUT_SC_BE", "EF_B"), QStringLiteral("40"));
     w->show();
     dialogs.Answers = {mbYes};
     QVERIFY(w->close());
     Stop();
-    QCOMPARE(Query(main, QStringLiteral("SELECT EF_B FROM sc_bees WHERE id = 1")).toDouble(), 40.0);
+    QCOMPARE(Query(main, QStringLiteral("SELECT EF_B FROM sc_bees WHERE id = 2")).toDouble(), 40.0);
     Start();
     QCOMPARE(data->aqryBE->RecordCount() > 0, true);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));

@@ -19,6 +19,14 @@ QString Quoted(const QString& identifier) {
   return QLatin1Char('"') + identifier + QLatin1Char('"');
 }
 
+// The engine's error, with the file it concerns: the user has to know which
+// database is locked, full or read only.
+[[noreturn]] void Fail(const QSqlDatabase& db, const QSqlError& error) {
+  throw EDatabaseError(error.text().trimmed() + QStringLiteral("\n\rDatabase: ") + db.databaseName());
+}
+
+const QString ProtectionField = QStringLiteral("readonly");
+
 } // namespace
 
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
@@ -93,7 +101,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
   }
   QSqlQuery q(db);
   q.setForwardOnly(true);
-  if (!q.exec(sql_)) throw EDatabaseError(q.lastError().text());
+  if (!q.exec(sql_)) Fail(db, q.lastError());
   const QSqlRecord rec = q.record();
   QStringList fields;
   for (int i = 0; i < rec.count(); ++i)
@@ -105,7 +113,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
       row[i] = q.value(i);
     rows.push_back(std::move(row));
   }
-  if (q.lastError().isValid()) throw EDatabaseError(q.lastError().text());
+  if (q.lastError().isValid()) Fail(db, q.lastError());
   q.finish();
 
   fields_ = fields;
@@ -231,11 +239,19 @@ QString TDataSet::ColumnOf(int fieldIndex) const {
   return QString();
 }
 
+bool TDataSet::IsProtectedRow() const {
+  const int f = FieldIndex(ProtectionField);
+  if (f < 0 || current_ < 0 || current_ >= rows_.size()) return false;
+  const QVariant& v = rows_[current_][f];
+  return !v.isNull() && v.toDouble() != 0;
+}
+
 void TDataSet::Edit() {
   if (state_ == dsEdit || state_ == dsInsert) return;
   if (!Active()) throw EDatabaseError(QStringLiteral("Dataset is not open"));
   RequireRow();
   if (updateTable_.isEmpty() || FieldIndex(keyField_) < 0) throw EDatabaseError(QStringLiteral("Dataset is read only"));
+  if (IsProtectedRow()) throw EDatabaseError(QStringLiteral("Cannot edit this item."));
   saved_ = rows_[current_];
   dirty_ = QVector<bool>(fields_.size(), false);
   SetState(dsEdit);
@@ -245,6 +261,7 @@ void TDataSet::Append() {
   if (!Active()) throw EDatabaseError(QStringLiteral("Dataset is not open"));
   if (updateTable_.isEmpty()) throw EDatabaseError(QStringLiteral("Dataset is read only"));
   if (state_ == dsEdit || state_ == dsInsert) Post();
+  insertOrigin_ = current_;
   rows_.push_back(TRow(fields_.size()));
   saved_.clear();
   dirty_ = QVector<bool>(fields_.size(), false);
@@ -296,7 +313,9 @@ void TDataSet::Post() {
       for (const QVariant& v : values)
         q.addBindValue(v);
       q.addBindValue(saved_[FieldIndex(keyField_)]);
-      if (!q.exec()) throw EDatabaseError(q.lastError().text());
+      if (!q.exec()) Fail(db, q.lastError());
+      // Another program may have deleted the row meanwhile.
+      if (q.numRowsAffected() == 0) throw EDatabaseError(ItemGoneMessage);
     }
     saved_.clear();
     SetState(dsBrowse);
@@ -315,7 +334,7 @@ void TDataSet::Post() {
     for (const QVariant& v : values)
       q.addBindValue(v);
   }
-  if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  if (!q.exec()) Fail(db, q.lastError());
   const QVariant newKey = q.lastInsertId();
   q.finish();
   SetState(dsBrowse);
@@ -329,8 +348,10 @@ void TDataSet::Cancel() {
   if (state_ == dsEdit) {
     rows_[current_] = saved_;
   } else if (state_ == dsInsert) {
+    // Back to the row the insert started from: the views show it again, and
+    // the next edit goes where the user sees it.
     rows_.removeAt(current_);
-    current_ = rows_.isEmpty() ? -1 : std::min<int>(current_, rows_.size() - 1);
+    current_ = rows_.isEmpty() ? -1 : std::clamp<int>(insertOrigin_, 0, rows_.size() - 1);
     emit RowsChanged();
   } else {
     return;
@@ -349,10 +370,13 @@ void TDataSet::Delete() {
   if (state_ == dsEdit) Cancel();
   RequireRow();
   if (updateTable_.isEmpty()) throw EDatabaseError(QStringLiteral("Dataset is read only"));
-  QSqlQuery q(Connection(connectionName_));
+  if (IsProtectedRow()) throw EDatabaseError(QStringLiteral("Cannot edit this item."));
+  const QSqlDatabase db = Connection(connectionName_);
+  QSqlQuery q(db);
   q.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(Quoted(updateTable_), Quoted(keyField_)));
   q.addBindValue(KeyValue());
-  if (!q.exec()) throw EDatabaseError(q.lastError().text());
+  if (!q.exec()) Fail(db, q.lastError());
+  if (q.numRowsAffected() == 0) throw EDatabaseError(ItemGoneMessage);
   rows_.removeAt(current_);
   current_ = rows_.isEmpty() ? -1 : std::min<int>(current_, rows_.size() - 1);
   emit RowsChanged();

@@ -13,8 +13,13 @@
 // DELETE statements against the update table. Field names compare without
 // regard to case; the first field of a name wins.
 //
-// Errors of the engine raise EDatabaseError (data/TDialogs.h); the dataset is
-// then left as it was before the failing call.
+// Errors of the engine raise EDatabaseError (data/TDialogs.h) with the
+// engine's text and the database file; the dataset is then left as it was
+// before the failing call. An UPDATE or DELETE that finds its row gone is a
+// failure too (ItemGoneMessage). A row whose field "readonly" is non-zero is
+// protected: Edit and Delete refuse it with "Cannot edit this item.".
+inline const QString ItemGoneMessage = QStringLiteral("The item no longer exists in the database.");
+
 class TDataSet : public QObject {
   Q_OBJECT
 
@@ -75,7 +80,12 @@ class TDataSet : public QObject {
   // A field of any row, without moving the current row (for views).
   QVariant RowValue(int row, int fieldIndex) const;
 
+  // True when the current row is protected (its readonly field is non-zero).
+  bool IsProtectedRow() const;
+
   void Edit();
+  // Adds an empty row and makes it current; Cancel (or a failed Post followed
+  // by Cancel) returns to the row that was current before.
   void Append();
   void SetValue(const QString& field, const QVariant& value);
   void Post();
@@ -107,6 +117,7 @@ class TDataSet : public QObject {
   QVector<TRow> rows_;
   int current_ = -1;
   TState state_ = dsInactive;
-  TRow saved_;          // current row before Edit/Append
-  QVector<bool> dirty_; // fields set since Edit/Append
+  TRow saved_;            // current row before Edit/Append
+  int insertOrigin_ = -1; // current row before Append
+  QVector<bool> dirty_;   // fields set since Edit/Append
 };

@@ -22,11 +22,23 @@ void TManager::ReplaceService(const QString& path) {
   Service = std::move(service);
 }
 
+bool TManager::Refuse(const QString& reason) {
+  LastFailure = reason;
+  return false;
+}
+
 bool TManager::OpenZelvanDatabase(const QString& path) {
+  LastFailure.clear();
   try {
-    if (!QFileInfo::exists(path)) return false;
+    if (!QFileInfo::exists(path)) {
+      LastFailure = QStringLiteral("the file does not exist");
+      return false;
+    }
     if (!data_.OpenDatabase(dkMain, path)) return false;
-    if (!data_.HasVariableTable()) return false;
+    if (!data_.HasVariableTable()) return Refuse(QStringLiteral("it has no table variable"));
+    // A table without the columns every item has would fail at the first row
+    // shown: refuse the file as a whole instead.
+    if (QString missing = data_.MissingItemColumn(dkMain); !missing.isEmpty()) return Refuse(missing);
     ZelvanDatabaseName = path;
     ReplaceService(path);
     if (data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) CreatePRAs();
@@ -38,10 +50,16 @@ bool TManager::OpenZelvanDatabase(const QString& path) {
 }
 
 bool TManager::OpenAIDatabase(const QString& path) {
+  LastFailure.clear();
   try {
-    if (!QFileInfo::exists(path)) return false;
+    if (!QFileInfo::exists(path)) {
+      LastFailure = QStringLiteral("the file does not exist");
+      return false;
+    }
     if (!data_.OpenDatabase(dkAI, path)) return false;
-    if (!data_.HasPesticideTable()) return false;
+    if (!data_.HasPesticideTable())
+      return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(PESTICIDE_TABLE)));
+    if (QString missing = data_.MissingItemColumn(dkAI); !missing.isEmpty()) return Refuse(missing);
     AIDatabaseName = path;
     if (data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) {
       ReplaceService(ZelvanDatabaseName);
@@ -55,10 +73,14 @@ bool TManager::OpenAIDatabase(const QString& path) {
 }
 
 bool TManager::OpenTavexDatabase(const QString& path) {
+  LastFailure.clear();
   try {
-    if (!QFileInfo::exists(path)) return false;
+    if (!QFileInfo::exists(path)) {
+      LastFailure = QStringLiteral("the file does not exist");
+      return false;
+    }
     if (!data_.OpenDatabase(dkTavex, path)) return false;
-    if (!data_.HasTavexTable()) return false;
+    if (!data_.HasTavexTable()) return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(TAVEX_TABLE)));
     TavexDatabaseName = path;
     return true;
   } catch (const std::exception&) {

@@ -27,10 +27,14 @@ class TManager {
   QString AIDatabaseName;
   QString TavexDatabaseName;
   bool DataChanged = false; // items created or deleted, a PRA saved: lists need refreshing
+  QString LastFailure;      // why the last Open*/Connect* refused its file, when it showed no message
 
   // Each returns false when the file is missing, cannot be opened (with the
-  // data module's message) or lacks its table (no message); other failures
-  // show "Cannot connect to ... database" and return false.
+  // data module's message), lacks its table or an item table lacks a column
+  // every item has (the connection stays on the file, its datasets closed);
+  // LastFailure says why in
+  // the cases without a message of their own. Other failures show "Cannot
+  // connect to ... database" and return false.
   bool OpenZelvanDatabase(const QString& path);
   bool OpenAIDatabase(const QString& path);
   bool OpenTavexDatabase(const QString& path);
@@ -47,6 +51,7 @@ class TManager {
 
  private:
   void ReplaceService(const QString& path);
+  bool Refuse(const QString& reason);
 
   Tdm& data_;
   // Catalogues replaced by a reconnection stay alive: PRAs made over them

@@ -4,7 +4,7 @@
 #include "core/model/TPRA.h"
 
 TDataSet* TPRALoader::ItemList(int itemType) const {
-  return itemType == PRA_ITEM_TYPE ? data_.aqryPRA2 : data_.GetLoadDataSet(itemType);
+  return data_.LoadDataSet(itemType);
 }
 
 int TPRALoader::FindItem(int itemType, const QString& nameOrId) const {

@@ -84,6 +84,18 @@ Tdm::Tdm() {
   mdBatch->SetConnectionName(memoryConnection_);
   mdBatch->SetSQL(QLatin1String(Sql::BatchSelect));
 
+  // A second dataset is read again after its browse dataset changed the table
+  // (a value edited, an item added or removed, a PRA saved), so a load by id
+  // sees the table as it is.
+  const std::pair<TDataSet*, TDataSet*> pairs[] = {{aqryPRA, aqryPRA2}, {aqryAI, aqryAI2}, {aqryAP, aqryAP2},
+                                                   {aqryAQ, aqryAQ2},   {aqryTE, aqryTE2}, {aqryGW, aqryGW2},
+                                                   {aqryDI, aqryDI2},   {aqryBE, aqryBE2}, {aqryNT, aqryNT2}};
+  for (const auto& [browse, load] : pairs) {
+    const auto stale = [this, load = load] { staleLoadDataSets_.insert(load); };
+    connect(browse, &TDataSet::DataChanged, this, stale);
+    connect(browse, &TDataSet::RowsChanged, this, stale);
+  }
+
   Current = this;
 }
 
@@ -345,6 +357,36 @@ TDataSet* Tdm::GetDataSource(int topicType) const {
   default:
     return nullptr;
   }
+}
+
+TDataSet* Tdm::LoadDataSet(int itemType) {
+  TDataSet* ds = itemType == 8 ? aqryPRA2 : GetLoadDataSet(itemType);
+  if (!ds) return nullptr;
+  if (!ds->Active()) {
+    ds->Open();
+  } else if (staleLoadDataSets_.contains(ds)) {
+    ds->Requery();
+  }
+  staleLoadDataSets_.remove(ds);
+  return ds;
+}
+
+QString Tdm::MissingItemColumn(int kind) const {
+  static const char* const MainTables[] = {"application", "sc_aquatic", "sc_terrestrial", "sc_groundwater",
+                                           "sc_dietary",  "sc_bees",    "sc_nta",         "pra"};
+  const QSqlDatabase db = QSqlDatabase::database(GetConnection(kind), false);
+  const auto missing = [&](const QString& table, std::initializer_list<const char*> columns) -> QString {
+    if (!db.tables(QSql::Tables).contains(table, Qt::CaseInsensitive)) return QString();
+    const QSqlRecord rec = db.record(table);
+    for (const char* c : columns)
+      if (rec.indexOf(QLatin1String(c)) < 0) return QStringLiteral("table %1 has no column %2").arg(table, c);
+    return QString();
+  };
+  if (kind == dkAI) return missing(QLatin1String(PESTICIDE_TABLE), {"ID", "AI_NAME", "CASNR"});
+  if (kind != dkMain) return QString();
+  for (const char* table : MainTables)
+    if (QString m = missing(QLatin1String(table), {"id", "name", "descr"}); !m.isEmpty()) return m;
+  return QString();
 }
 
 TDataSet* Tdm::GetLoadDataSet(int topicType) const {

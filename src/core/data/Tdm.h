@@ -4,6 +4,7 @@
 #include "core/model/TTopicType.h"
 
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class TVariableList;
@@ -62,6 +63,15 @@ class Tdm : public QObject {
   // by id. nullptr outside 0..7.
   TDataSet* GetDataSource(int topicType) const;
   TDataSet* GetLoadDataSet(int topicType) const;
+  // The second dataset of an item kind (0..7 topic types, 8 saved PRAs),
+  // opened, and read again when its browse dataset changed the table since
+  // it was last read. nullptr outside 0..8.
+  TDataSet* LoadDataSet(int itemType);
+
+  // "table T has no column C" for the first item table of the kind's database
+  // that lacks a column every item needs (id, name, description); empty when
+  // all are there.
+  QString MissingItemColumn(int kind) const;
 
   // Browse datasets and their second datasets.
   TDataSet* aqryPRA;
@@ -95,6 +105,7 @@ class Tdm : public QObject {
   TDataSet* MakeDataSet(const char* name, int kind, const QString& sql, const QString& table);
 
   QString connections_[3];
+  QSet<TDataSet*> staleLoadDataSets_;
   QString memoryConnection_;
 };
 

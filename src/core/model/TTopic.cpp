@@ -5,10 +5,38 @@
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/uValueText.h"
+
+#include <QLocale>
+#include <cmath>
 
 namespace {
-const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");
+
+// The number a cell holds; false for text that is not a number, a blob, NaN.
+bool CellNumber(const QVariant& cell, double& number) {
+  bool ok = false;
+  switch (cell.typeId()) {
+  case QMetaType::QString:
+    number = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
+    break;
+  case QMetaType::QByteArray:
+    return false;
+  default:
+    number = cell.toDouble(&ok);
+  }
+  return ok && !std::isnan(number);
 }
+
+QString CellText(const QVariant& cell) {
+  if (cell.typeId() == QMetaType::QByteArray)
+    return QStringLiteral("<%1 bytes of binary data>").arg(cell.toByteArray().size());
+  QString text = cell.toString();
+  if (text.size() > 40) text = text.left(40) + QStringLiteral("...");
+  return text;
+}
+
+const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");
+} // namespace
 
 TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType) : PRA(pra), TopicType(topicType) {
   const int topic = TopicTypeToVariableTopic(topicType);
@@ -63,19 +91,31 @@ void TTopic::ClearValues(const TVariableTypeSet& types) {
 }
 
 void TTopic::FillValues(const TDataSet& dataset) {
+  LoadMessages.clear();
+  const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
   for (const auto& v : Values) {
     const TVariable* var = v->Variable;
     const int column = dataset.FieldIndex(var->Name);
     if (column < 0) continue;
-    const QVariant content = dataset.Value(column);
-    if (var->HasConstant() && content.toDouble() != var->Constant) {
+    const QVariant cell = dataset.Value(column);
+    double number = 0;
+    // Text in a number column is no value, not a zero.
+    const bool isNumber = !cell.isNull() && CellNumber(cell, number);
+    if (!cell.isNull() && !isNumber)
+      LoadMessages << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
+                          .arg(item(), var->Name, CellText(cell));
+    if (var->HasConstant() && (!isNumber || number != var->Constant)) {
       v->StoreValue(var->Constant);
-    } else if (content.isNull()) {
+    } else if (!isNumber) {
       v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE);
     } else {
-      v->StoreValue(content.toDouble());
+      if (number < var->RangeMin || number > var->RangeMax)
+        LoadMessages << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
+                            .arg(item(), var->Name, FormatGeneral(number, 15));
+      v->StoreValue(number);
     }
   }
+  Messages = LoadMessages;
 }
 
 void TTopic::LoadFromRow(const TDataSet& dataset) {
@@ -86,9 +126,8 @@ void TTopic::LoadFromRow(const TDataSet& dataset) {
 }
 
 bool TTopic::LoadById(int id) {
-  TDataSet* ds = dm().GetLoadDataSet(TopicType);
+  TDataSet* ds = dm().LoadDataSet(TopicType);
   if (!ds) return false;
-  if (!ds->Active()) ds->Open();
   if (!ds->Locate(QStringLiteral("id"), id)) return false;
   Name = ds->AsString(QStringLiteral("name"));
   Descr = ds->AsString(QStringLiteral("descr"));

@@ -25,6 +25,9 @@ class TTopic {
   std::vector<std::unique_ptr<TVariableValue>> Values;
   int Count;
   QStringList Messages;
+  // What the last load found wrong with the row (text in a number column, a
+  // value outside its range); each calculation starts its messages with them.
+  QStringList LoadMessages;
   QString Name;
   QString Descr;
 
@@ -42,7 +45,7 @@ class TTopic {
   // (nothing changed) when there is no such row.
   bool LoadById(int id);
   void AddMessage(const QString& text) { Messages.append(text); }
-  void ClearMessages() { Messages.clear(); }
+  void ClearMessages() { Messages = LoadMessages; }
 
  private:
   void FillValues(const TDataSet& dataset);

@@ -3,6 +3,8 @@
 #include "core/data/Tdm.h"
 #include "core/model/TValueControl.h"
 
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +216,40 @@ TEST_F(Topics, OutOfRangeTopicTypesShowTheirMessageAndGiveNothing) {
                          "error: function TPRA.GetTopic(TopicType : TTopicType): TAssessment;"}));
   EXPECT_EQ(pra().GetTopic(ttPesticide), pra().PesticideTopic.get());
   EXPECT_EQ(pra().GetTopic(ttBees), pra().Bees->Scenario.get());
+}
+
+TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculation) {
+  TRecordingDialogs dialogs;
+  TFixtureFile main(MainFixtureSql, "main.sqlite");
+  TFixtureFile ai(PesticideFixtureSql, "ai.sqlite");
+  {
+    // Another program wrote text and a value beyond every sensible range.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+    db.setDatabaseName(main.Path());
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec("UPDATE application SET M = 'abc', N = x'00ff' WHERE name = 'Zeta spray'");
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+  Tdm data;
+  TManager manager(data);
+  ASSERT_TRUE(manager.ConnectMainDatabase(main.Path()));
+  ASSERT_TRUE(manager.ConnectAIDatabase(ai.Path()));
+  ASSERT_TRUE(data.aqryAP->Locate("name", "Zeta spray"));
+  TTopic& ap = *manager.CurrentPRA->ApplicationTopic;
+  ap.LoadFromRow(*data.aqryAP);
+  EXPECT_EQ(ap.FindValue("M")->Value, UNDEFINED_VALUE);                      // not 0
+  EXPECT_EQ(ap.FindValue("N")->Value, ap.FindValue("N")->Variable->Default); // as NULL: the default
+  const QStringList expected = {
+      "Application \"Zeta spray\": M holds \"abc\", which is not a number; it counts as undefined.",
+      "Application \"Zeta spray\": N holds \"<2 bytes of binary data>\", which is not a number; it counts as "
+      "undefined."};
+  EXPECT_EQ(ap.Messages, expected);
+  manager.CurrentPRA->CalculateAll(false);
+  for (int area : {ttAquatic, ttTerrestrial}) {
+    const TCalcResultRec& r = manager.CurrentPRA->GetAssessment(area)->Result;
+    if (r.ApplicationMessages) {
+      EXPECT_EQ(r.ApplicationMessages->mid(0, 2), expected);
+    }
+  }
+  EXPECT_EQ(ap.Messages.mid(0, 2), expected);
 }
