@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
@@ -45,6 +46,22 @@ QVariant Query(const QString& path, const QString& sql) {
   QSqlDatabase::removeDatabase(QStringLiteral("probe"));
   return result;
 }
+
+// Runs statements through a connection of its own, as another program would;
+// it may hold a transaction open across calls.
+class TOtherProgram {
+ public:
+  explicit TOtherProgram(const QString& path) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+    db.setDatabaseName(path);
+    db.open();
+  }
+  ~TOtherProgram() { QSqlDatabase::removeDatabase(QStringLiteral("other")); }
+  void Run(const QString& sql) {
+    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other")));
+    QVERIFY2(q.exec(sql), qPrintable(sql));
+  }
+};
 
 // Answers the next modal dialog of the item editor with OK or Cancel,
 // after setting its texts.
@@ -93,6 +110,15 @@ class TestWorkspace : public QObject {
   void Start() {
     data = std::make_unique<Tdm>();
     w = std::make_unique<TfrmMain>(*data);
+  }
+  // The aquatic page on an item, and its water depth editor.
+  TframeVariableData* AquaticDepthOf(int id) {
+    Find<QAction>(*w, "actPageAquatic")->trigger();
+    ws().ItemFrame(ttAquatic)->SelectItemById(id);
+    return Editor("AQ_box", "frameINPUT_SC_AQ", "H");
+  }
+  double StoredDepth(int id) {
+    return Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble();
   }
   void Stop() {
     w.reset();
@@ -364,6 +390,7 @@ class TestWorkspace : public QObject {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     Find<QAction>(*w, "actPageApplication")->trigger();
+    ws().ItemFrame(ttApplication)->SelectItemById(2); // an editable item: protected ones take no keys
     TframeVariableData* m = Editor("AP_box_left", "frameINPUT_AP_AQ", "M");
     m->edtValue->setFocus();
     m->edtValue->clear();
@@ -411,6 +438,108 @@ class TestWorkspace : public QObject {
     QVERIFY(choice.ledSC->Lit());
     QVERIFY(!choice.ledAP->Lit());
     QVERIFY(choice.ledAP->toolTip().startsWith(QStringLiteral("Application: ")));
+  }
+
+  void aFailedNewLeavesTheListAndTheEditorsOnTheItemShown() {
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2);
+    TframeManageItem* frame = ws().ItemFrame(ttAquatic);
+    QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
+    {
+      TOtherProgram other(main);
+      other.Run(QStringLiteral("BEGIN EXCLUSIVE"));
+      dialogs.Answers = {mbYes}; // a copy of the displayed item
+      frame->btnNewClick();
+      other.Run(QStringLiteral("ROLLBACK"));
+    }
+    QVERIFY(dialogs.Texts.last().startsWith(QStringLiteral("Cannot create the new item.")));
+    QVERIFY2(dialogs.Texts.last().contains(main), qPrintable(dialogs.Texts.last())); // which file
+    QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
+    QCOMPARE(data->aqryAQ->AsString(QStringLiteral("name")), QStringLiteral("Ditch, Mediterranean"));
+    QCOMPARE(Query(main, QStringLiteral("SELECT count(*) FROM sc_aquatic")).toInt(), 3);
+    // The next edit lands in the item on screen.
+    Type(depth, QStringLiteral("0.25"));
+    QCOMPARE(StoredDepth(2), 0.25);
+    QCOMPARE(StoredDepth(3), 0.5);
+  }
+
+  void protectedItemsShowTheirValuesButTakeNoEdit() {
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(1); // the reference ditch
+    auto* notice = Find<QLabel>(*Find<QWidget>(*w, "tsAquatic"), "lblProtected");
+    QVERIFY(depth->edtValue->isReadOnly());
+    QVERIFY(!notice->isHidden());
+    depth->edtValue->setText(QStringLiteral("0.05"));
+    depth->edtValue->setModified(true);
+    depth->edtValueExit();
+    QCOMPARE(StoredDepth(1), 0.3);
+    // The pesticide placeholder is protected too, derived values included.
+    Find<QAction>(*w, "actPagePesticide")->trigger();
+    ws().ItemFrame(ttPesticide)
+        ->SelectItemById(Query(ai, QStringLiteral("SELECT ID FROM EXPORT_0 WHERE readonly <> 0")).toInt());
+    QVERIFY(Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM")->edtValue->isReadOnly());
+    QCOMPARE(Query(ai, QStringLiteral("SELECT count(*) FROM EXPORT_0 WHERE readonly <> 0 AND "
+                                      "coalesce(KOM, KOC, DT50S) IS NOT NULL"))
+                 .toInt(),
+             0);
+    AquaticDepthOf(2);
+    QVERIFY(!depth->edtValue->isReadOnly());
+    QVERIFY(notice->isHidden());
+  }
+
+  void aWrongDecimalSeparatorIsRefusedNotDropped() {
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2);
+    dialogs.Answers = {mbRetry};
+    Type(depth, QStringLiteral("0,2"));
+    QCOMPARE(dialogs.Texts.last(),
+             QStringLiteral("Variable \"Water depth\" out of range.\r\nAllowed range: 0.01 - 10"));
+    QCOMPARE(StoredDepth(2), 0.4);                            // not 2
+    QCOMPARE(depth->edtValue->text(), QStringLiteral("0,2")); // nothing typed is lost
+    Type(depth, QStringLiteral("0.2"));
+    QCOMPARE(StoredDepth(2), 0.2);
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Type(depth, QStringLiteral("0,3"));
+    QCOMPARE(StoredDepth(2), 0.3);
+    Type(depth, QStringLiteral("0.35"));
+    QCOMPARE(StoredDepth(2), 0.35);
+    QLocale::setDefault(saved);
+  }
+
+  void afterAnEditTheDatabaseHoldsWhatTheEditorShows() {
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2);
+    TOtherProgram other(main);
+    other.Run(QStringLiteral("UPDATE sc_aquatic SET H = 7 WHERE id = 2"));
+    Type(depth, QStringLiteral("0.4")); // what this window still shows
+    QCOMPARE(StoredDepth(2), 0.4);
+    other.Run(QStringLiteral("DELETE FROM sc_aquatic WHERE id = 2"));
+    Type(depth, QStringLiteral("0.5"));
+    QCOMPARE(dialogs.Texts.last(), ItemGoneMessage);
+  }
+
+  void theHintShowsTheValueOnScreenAndCatalogueTextAsWritten() {
+    QVERIFY(Query(main, QStringLiteral("SELECT 1")).isValid());
+    {
+      TOtherProgram other(main);
+      other.Run(QStringLiteral("UPDATE variable SET descr = 'Depth %1 of %2' WHERE name = 'H'"));
+      other.Run(QStringLiteral("UPDATE sc_aquatic SET L = 9e999 WHERE id = 3"));
+    }
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2);
+    QVERIFY2(depth->btnHelp->toolTip().contains(QStringLiteral("descr: Depth %1 of %2")),
+             qPrintable(depth->btnHelp->toolTip()));
+    AquaticDepthOf(3);
+    QVERIFY2(depth->btnHelp->toolTip().endsWith(QStringLiteral("value: 0.50")), qPrintable(depth->btnHelp->toolTip()));
+    // An infinite value shows as +oo, and its editor can be left without a word.
+    TframeVariableData* length = Editor("AQ_box", "frameINPUT_SC_AQ", "L");
+    QCOMPARE(length->edtValue->text(), QStringLiteral("+oo"));
+    dialogs.Texts.clear();
+    length->edtValue->setFocus();
+    length->edtValueExit();
+    QVERIFY(dialogs.Texts.isEmpty());
   }
 
   void editedValuesSurviveClosingTheProgram() {

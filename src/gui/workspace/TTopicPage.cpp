@@ -65,7 +65,21 @@ TTopicPage::TTopicPage(TTopicType topic, Tdm& data, QWidget* parent)
   itemFrame_->setFixedWidth(280);
   itemFrame_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
   left->addWidget(itemFrame_);
+  // A protected item (reference or placeholder) says why its values do not change.
+  auto* notice = new QLabel(QStringLiteral("This item is protected: its values cannot be changed. To change "
+                                           "them, make a copy with New and edit the copy."),
+                            body);
+  notice->setObjectName(QStringLiteral("lblProtected"));
+  notice->setWordWrap(true);
+  notice->setFixedWidth(280);
+  notice->setStyleSheet(QStringLiteral("QLabel { background: #fff8b3; border: 1px solid #cfb64e; padding: 4px; }"));
+  notice->hide();
+  left->addWidget(notice);
   left->addStretch();
+  TDataSet* items = data.GetDataSource(topic);
+  const auto follow = [items, notice] { notice->setVisible(items->Active() && items->IsProtectedRow()); };
+  connect(items, &TDataSet::CurrentChanged, notice, follow);
+  connect(items, &TDataSet::RowsChanged, notice, follow);
   layout->addLayout(left);
   auto* input = new QGroupBox(QStringLiteral("Input data"), body);
   input->setObjectName(QStringLiteral("gbInput_") + objectName());

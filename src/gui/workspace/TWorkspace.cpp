@@ -271,11 +271,9 @@ void TWorkspace::SelectReferenceItems() {
   if (!manager_.IsReady()) return;
   TPRA& pra = *manager_.CurrentPRA;
   const TPRALoader loader(data_);
-  // Only its items: choosing the read-only PRA itself would clear them again.
-  if (loader.SelectPRA(pra, loader.FirstReadOnlyId(PRA_ITEM_TYPE))) {
-    pra.PraId = 0;
-    pra.PRAName.clear();
-  }
+  // The PRA list shows the reference PRA whose items are on screen, so it
+  // never acts on a row it does not show.
+  loader.SelectPRA(pra, loader.FirstReadOnlyId(PRA_ITEM_TYPE));
 }
 
 void TWorkspace::frameManagePRAdbLkpChange() {
@@ -283,8 +281,11 @@ void TWorkspace::frameManagePRAdbLkpChange() {
   TPRA& pra = *manager_.CurrentPRA;
   TDataSet* ds = data_.aqryPRA;
   if (!ds->Active() || ds->RecNo() < 0) return;
+  const bool readOnly = ds->AsFloat(QStringLiteral("readonly")) != 0;
+  // The reference PRA of a first start already holds its items.
+  if (readOnly && ds->AsInteger(QStringLiteral("id")) == pra.PraId) return;
   pra.PraId = ds->AsInteger(QStringLiteral("id"));
-  if (ds->AsFloat(QStringLiteral("readonly")) != 0) {
+  if (readOnly) {
     pra.PraId = 0;
     for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
       pra.SetTopicId(t, 0);
@@ -307,7 +308,12 @@ void TWorkspace::frameManagePRAdbLkpChange() {
 void TWorkspace::btnSavePRAClick() {
   if (!manager_.IsReady()) return;
   TDataSet* ds = data_.aqryPRA;
-  if (!ds->Active() || ds->RecNo() < 0 || ds->AsFloat(QStringLiteral("readonly")) != 0) return;
+  // Only into the PRA the list shows.
+  if (!home_.PRAFrame()->ShowsCurrentRow()) {
+    ShowInformation(QStringLiteral("Choose the PRA to save the selection in, or make a new one with New."));
+    return;
+  }
+  if (ds->AsFloat(QStringLiteral("readonly")) != 0) return;
   const TPRA& pra = *manager_.CurrentPRA;
   try {
     ds->Edit();

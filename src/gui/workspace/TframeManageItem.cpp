@@ -67,6 +67,11 @@ void TframeManageItem::SelectFirst() {
   dbLkp->SetKeyValue(ItemQuery->AsInteger(QStringLiteral("id")));
 }
 
+bool TframeManageItem::ShowsCurrentRow() const {
+  return ItemQuery && ItemQuery->Active() && ItemQuery->RecNo() >= 0 && dbLkp->KeyValue() != 0 &&
+         ItemQuery->AsInteger(QStringLiteral("id")) == dbLkp->KeyValue();
+}
+
 bool TframeManageItem::IsReadOnlyItem() const {
   if (!ItemQuery || !ItemQuery->Active() || ItemQuery->RecNo() < 0 || !ItemQuery->HasField(QStringLiteral("readonly")))
     return false;
@@ -78,7 +83,12 @@ void TframeManageItem::SelectItemById(int id) {
 }
 
 void TframeManageItem::RequeryKeepPosition(TDataSet& dataset) {
-  if (dataset.Active()) dataset.Requery();
+  // A list that cannot be read again (a locked database) keeps the rows it has.
+  try {
+    if (dataset.Active()) dataset.Requery();
+  } catch (const EDatabaseError& e) {
+    ShowError(e.Message());
+  }
 }
 
 void TframeManageItem::dbLkpChange() {
@@ -95,35 +105,59 @@ void TframeManageItem::dbLkpChange() {
 void TframeManageItem::btnNewClick() {
   if (!ItemQuery || !ItemQuery->Active()) return;
   int answer = mbNo;
-  if (!IsReadOnlyItem() && ItemQuery->RecNo() >= 0)
+  if (!IsReadOnlyItem() && ShowsCurrentRow())
     answer = AskConfirmation(QStringLiteral("Use the currently displayed data for the new item?"),
                              mbYes | mbNo | mbCancel, mbYes);
   if (answer == mbCancel) return;
-  if (answer == mbYes) {
-    CopyCurrentRecord(*ItemQuery, QStringLiteral("id"));
-    dialog_->Execute(TfrmEditItem::emCopy, ItemQuery, DescrLabel, NameLabel, NewCaption);
-    btnRefreshClick();
-  } else {
-    const int result = dialog_->Execute(TfrmEditItem::emNew, ItemQuery, DescrLabel, NameLabel, NewCaption);
-    btnRefreshClick();
-    if (result != QDialog::Accepted) SelectFirst();
+  const int shownId = dbLkp->KeyValue();
+  bool copied = false;
+  try {
+    if (answer == mbYes) {
+      CopyCurrentRecord(*ItemQuery, QStringLiteral("id"));
+      copied = true;
+      dialog_->Execute(TfrmEditItem::emCopy, ItemQuery, DescrLabel, NameLabel, NewCaption);
+      ShowCurrentRow();
+    } else {
+      const int result = dialog_->Execute(TfrmEditItem::emNew, ItemQuery, DescrLabel, NameLabel, NewCaption);
+      ShowCurrentRow();
+      if (result != QDialog::Accepted) SelectFirst();
+    }
+  } catch (const EDatabaseError& e) {
+    // Nothing half made stays behind: no copy under the original's name, and
+    // the list and the editors stay on the item they showed.
+    ItemQuery->Cancel();
+    if (copied) {
+      try {
+        ItemQuery->Delete();
+      } catch (const EDatabaseError&) {
+      }
+    }
+    ShowError(QStringLiteral("Cannot create the new item.\n\r") + e.Message());
+    ItemQuery->Locate(QStringLiteral("id"), shownId);
+    dbLkp->ClearSelection();
+    SelectItemById(shownId);
+    return;
   }
-  btnRefreshClick();
   if (manager_) manager_->DataChanged = true;
 }
 
 void TframeManageItem::btnEditClick() {
-  if (!ItemQuery || !ItemQuery->Active() || ItemQuery->RecNo() < 0) return;
+  if (!ShowsCurrentRow()) return;
   if (IsReadOnlyItem()) {
     ShowInformation(QStringLiteral("Cannot edit this item."));
     return;
   }
-  dialog_->Execute(TfrmEditItem::emEdit, ItemQuery, DescrLabel, NameLabel, EditCaption);
-  btnRefreshClick();
+  try {
+    dialog_->Execute(TfrmEditItem::emEdit, ItemQuery, DescrLabel, NameLabel, EditCaption);
+  } catch (const EDatabaseError& e) {
+    ItemQuery->Cancel();
+    ShowError(e.Message());
+  }
+  ShowCurrentRow();
 }
 
 void TframeManageItem::btnDeleteClick() {
-  if (!ItemQuery || !ItemQuery->Active() || ItemQuery->RecNo() < 0) return;
+  if (!ShowsCurrentRow()) return;
   if (IsReadOnlyItem()) {
     ShowInformation(QStringLiteral("Cannot edit this item."));
   } else if (AskConfirmation(QStringLiteral("Are you sure you want to delete \"%1\"?")
@@ -135,11 +169,22 @@ void TframeManageItem::btnDeleteClick() {
       ShowError(e.Message());
     }
   }
-  btnRefreshClick();
+  ShowCurrentRow();
   if (manager_) manager_->DataChanged = true;
 }
 
 void TframeManageItem::btnRefreshClick() {
+  if (!ItemQuery || !ItemQuery->Active()) return;
+  // A list that shows no item stays empty.
+  if (dbLkp->KeyValue() == 0) {
+    RequeryKeepPosition(*ItemQuery);
+    dbLkp->ClearSelection();
+    return;
+  }
+  ShowCurrentRow();
+}
+
+void TframeManageItem::ShowCurrentRow() {
   if (!ItemQuery || !ItemQuery->Active()) return;
   RequeryKeepPosition(*ItemQuery);
   const int id = ItemQuery->RecNo() >= 0 ? ItemQuery->AsInteger(QStringLiteral("id")) : 0;

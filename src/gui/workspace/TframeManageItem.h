@@ -35,6 +35,9 @@ class TframeManageItem : public QGroupBox {
   QPushButton *btnNew, *btnEdit, *btnDelete, *btnRefresh;
 
   void SelectFirst();
+  // True when the list shows the dataset's current row: the only row New,
+  // Edit, Delete and Save act on.
+  bool ShowsCurrentRow() const;
   bool IsReadOnlyItem() const;
   void SelectItemById(int id);
   static void RequeryKeepPosition(TDataSet& dataset);
@@ -46,6 +49,9 @@ class TframeManageItem : public QGroupBox {
   void btnRefreshClick();
 
  private:
+  // Reads the list again and shows the dataset's current row.
+  void ShowCurrentRow();
+
   TManager* manager_ = nullptr;
   TfrmEditItem* dialog_ = nullptr;
 };

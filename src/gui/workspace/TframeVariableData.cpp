@@ -16,6 +16,7 @@
 #include <QLocale>
 #include <QToolButton>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -25,17 +26,30 @@ QString GeneralNumber(double v) {
   return QString::number(v, 'g', 15);
 }
 
-// Parses what the user typed: nullopt for an empty text, a NaN for text that
-// is not a number yet.
+// Parses what the user typed: nullopt for an empty text; `valid` false for
+// anything but a number written with the locale's decimal separator or a
+// point (no group separators: "0,2" in English is refused, not read as 2),
+// or the infinities "+oo" and "-oo" that the editor shows.
 std::optional<double> Parse(const QString& text, bool& valid) {
-  const QString t = text.trimmed();
+  QString t = text.trimmed();
   valid = true;
   if (t.isEmpty()) return std::nullopt;
+  if (t == QLatin1String("+oo") || t == QLatin1String("oo")) return std::numeric_limits<double>::infinity();
+  if (t == QLatin1String("-oo")) return -std::numeric_limits<double>::infinity();
+  t.replace(QLocale().decimalPoint(), QLatin1String("."));
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::RejectGroupSeparator);
   bool ok = false;
-  double v = QLocale().toDouble(t, &ok);
-  if (!ok) v = t.toDouble(&ok);
+  const double v = c.toDouble(t, &ok);
   valid = ok && std::isfinite(v);
   return v;
+}
+
+QString ShownText(double v, int precision) {
+  if (std::isinf(v)) return v > 0 ? QStringLiteral("+oo") : QStringLiteral("-oo");
+  QString text = QLocale().toString(v, 'g', precision);
+  text.remove(QLocale().groupSeparator());
+  return text;
 }
 
 } // namespace
@@ -170,16 +184,23 @@ void TframeVariableData::ShowFieldValue() {
   if (!dataset_ || !Variable || exiting_) return;
   if (edtValue->hasFocus() && edtValue->isModified()) return; // do not overwrite what is being typed
   QString text;
-  if (dataset_->Active() && dataset_->RecNo() >= 0 && dataset_->HasField(Variable->Name) &&
-      !dataset_->IsNull(Variable->Name)) {
-    const double v = dataset_->AsFloat(Variable->Name);
-    text = std::isinf(v)
-               ? (v > 0 ? QStringLiteral("+oo") : QStringLiteral("-oo"))
-               : QLocale().toString(v, 'g', DisplayPrecision(Variable->Precision == 255 ? 15 : Variable->Precision));
-    text.remove(QLocale().groupSeparator());
+  const bool row = dataset_->Active() && dataset_->RecNo() >= 0;
+  if (row && dataset_->HasField(Variable->Name) && !dataset_->IsNull(Variable->Name)) {
+    // What the topic made of the cell: text in a number column is no number.
+    const QVariant cell = dataset_->Value(Variable->Name);
+    bool number = cell.typeId() != QMetaType::QString && cell.typeId() != QMetaType::QByteArray;
+    if (!number) QLocale::c().toDouble(cell.toString().trimmed(), &number);
+    if (number)
+      text = ShownText(dataset_->AsFloat(Variable->Name),
+                       DisplayPrecision(Variable->Precision == 255 ? 15 : Variable->Precision));
   }
+  // A protected item (a reference or placeholder) is shown, never written.
+  const bool locked = ValueKind == vkConstant || (row && dataset_->IsProtectedRow());
+  edtValue->setReadOnly(locked);
+  edtValue->setFocusPolicy(locked ? Qt::NoFocus : Qt::StrongFocus);
   edtValue->setText(text);
   edtValue->setModified(false);
+  btnHelp->setToolTip(BuildHint().replace(S, QStringLiteral("\n")));
 }
 
 QString TframeVariableData::RangeText() const {
@@ -197,11 +218,21 @@ QString TframeVariableData::BuildHint() const {
   const QString constant = Variable->HasConstant()  ? QStringLiteral("constant: ") + GeneralNumber(Variable->Constant)
                            : Variable->HasDefault() ? QStringLiteral("default: ") + GeneralNumber(Variable->Default)
                                                     : QStringLiteral("-");
-  QString hint = QStringLiteral("%1 %2 name: %3 %4 descr: %5 %6 unit: [%7] %8 range: [%9] %10 %11")
-                     .arg(QLatin1String(Kinds[ValueKind]), S, Variable->Name, S, Variable->Descr, S, Variable->Unit, S,
-                          RangeText())
-                     .arg(S, constant);
-  if (VariableValue) hint += QStringLiteral("%1 value: %2").arg(S, QLocale().toString(VariableValue->Value, 'f', 2));
+  // Catalogue texts are joined, never put through arg(): a "%1" in a
+  // description stays as written.
+  const QString sp = QStringLiteral(" ");
+  QString hint = QLatin1String(Kinds[ValueKind]) + sp + S + QStringLiteral(" name: ") + Variable->Name + sp + S +
+                 QStringLiteral(" descr: ") + Variable->Descr + sp + S + QStringLiteral(" unit: [") + Variable->Unit +
+                 QStringLiteral("] ") + S + QStringLiteral(" range: [") + RangeText() + QStringLiteral("] ") + S + sp +
+                 constant;
+  if (VariableValue) {
+    // The value on screen, not one the value object held before.
+    bool valid = true;
+    const std::optional<double> shown = Parse(edtValue->text(), valid);
+    const double value = valid ? shown.value_or(UNDEFINED_VALUE) : VariableValue->Value;
+    hint +=
+        S + QStringLiteral(" value: ") + (std::isinf(value) ? ShownText(value, 2) : QLocale().toString(value, 'f', 2));
+  }
   return hint;
 }
 
@@ -217,10 +248,19 @@ bool TframeVariableData::CheckRange(const std::optional<double>& value) {
 
 void TframeVariableData::edtValueExit() {
   if (!Variable || exiting_) return;
+  // Nothing typed: nothing to check or write (an editor showing "+oo" can be left).
+  if (!edtValue->isModified()) {
+    if (PRA && VariableValue) PRA->CalcDerivedValue(VariableValue->Variable->Name);
+    return;
+  }
   bool valid = true;
   const std::optional<double> typed = Parse(edtValue->text(), valid);
   if (!valid) {
-    // Not a number yet: keep the focus with the text selected, say nothing.
+    // Never guess at what was meant: say so, keep the text and the focus.
+    Dialogs().Show(
+        TDialogKind::Warning,
+        QStringLiteral("Variable \"%1\" out of range.\r\nAllowed range: %2").arg(Variable->Label, RangeText()), mbRetry,
+        mbRetry);
     edtValue->setFocus();
     edtValue->selectAll();
     return;
@@ -232,19 +272,17 @@ void TframeVariableData::edtValueExit() {
   } reset{exiting_};
   if (!VariableValue || !dataset_) return;
   if (CheckRange(typed)) {
-    // The edit writes its column first, as a data-aware edit does.
-    if (edtValue->isModified() && dataset_->RecNo() >= 0) {
-      const bool changed = typed ? (dataset_->IsNull(Variable->Name) || dataset_->AsFloat(Variable->Name) != *typed)
-                                 : !dataset_->IsNull(Variable->Name);
-      if (changed) {
-        try {
-          dataset_->Edit();
-          dataset_->SetValue(Variable->Name, typed ? QVariant(*typed) : QVariant());
-          dataset_->Post();
-        } catch (const EDatabaseError& e) {
-          dataset_->Cancel();
-          ShowError(e.Message());
-        }
+    // The edit writes its column first, as a data-aware edit does; always,
+    // even when the text equals what was shown: another program may have
+    // changed the row meanwhile, and the database must hold what is shown.
+    if (dataset_->RecNo() >= 0) {
+      try {
+        dataset_->Edit();
+        dataset_->SetValue(Variable->Name, typed ? QVariant(*typed) : QVariant());
+        dataset_->Post();
+      } catch (const EDatabaseError& e) {
+        dataset_->Cancel();
+        ShowError(e.Message());
       }
     }
     const double stored = typed ? *typed : UNDEFINED_VALUE;
@@ -275,14 +313,15 @@ bool TframeVariableData::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusOut) {
       edtValueExit();
     } else if (event->type() == QEvent::KeyPress) {
-      // Only what can be part of a number.
+      // Only what can be part of a number; both separators pass, so that a
+      // wrong one is refused with a message rather than dropped unseen.
       auto* key = static_cast<QKeyEvent*>(event);
       const QString t = key->text();
       if (!t.isEmpty() && t.at(0).isPrint()) {
         const QChar c = t.at(0);
         const bool numeric = c.isDigit() || c == QLatin1Char('+') || c == QLatin1Char('-') ||
                              c.toUpper() == QLatin1Char('E') || c == QLocale().decimalPoint().at(0) ||
-                             c == QLatin1Char('.');
+                             c == QLatin1Char('.') || c == QLatin1Char(',');
         if (!numeric) {
           QApplication::beep();
           return true;

@@ -92,9 +92,16 @@ void TfrmEditItem::accept() {
     dataset_->SetValue(QStringLiteral("descr"), mmDescr->toPlainText());
     if (dataset_->HasField(QStringLiteral("readonly"))) dataset_->SetValue(QStringLiteral("readonly"), 0);
     dataset_->Post();
-  } catch (const EDatabaseError&) {
+  } catch (const EDatabaseError& e) {
     dataset_->Cancel();
-    ShowError(QStringLiteral("Cannot update item %1.").arg(edtName->text()));
+    // A copy that cannot take its own name must not stay as a second original.
+    if (mode_ == emCopy) {
+      try {
+        dataset_->Delete();
+      } catch (const EDatabaseError&) {
+      }
+    }
+    ShowError(QStringLiteral("Cannot update item %1.").arg(edtName->text()) + QStringLiteral("\n\r") + e.Message());
   }
   QDialog::accept();
 }
