@@ -5,7 +5,10 @@
 #include "gui/app/TLanguage.h"
 #include "gui/app/TPropertiesGUI.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/app/TLookupCombo.h"
 #include "gui/app/uUtils.h"
+#include "gui/workspace/TWorkspace.h"
+#include "gui/workspace/TframeManageItem.h"
 
 #include <QAction>
 #include <QApplication>
@@ -17,6 +20,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -89,6 +95,37 @@ class TestMainWindow : public QObject {
                                   .arg(ZELVAN_VERSION_MINOR)
                                   .arg(ZELVAN_BUILD_NUMBER));
     QCOMPARE(w.CurrentPage(), Find<QWidget>(w, "tsHome"));
+  }
+
+  void firstStartListsTheReferencePRAWhoseItemsAreShownAndSaveWritesNothing() {
+    Tdm data;
+    TfrmMain w(data);
+    auto* list = Find<TframeManageItem>(w, "frameManagePRA");
+    QCOMPARE(list->dbLkp->currentText(), QStringLiteral("Reference assessment"));
+    QCOMPARE(data.aqryPRA->AsString(QStringLiteral("name")), QStringLiteral("Reference assessment"));
+    QCOMPARE(Find<TLookupCombo>(w, "lkpAI")->currentText(), QStringLiteral("Imidacloprid"));
+    const auto rows = [] {
+      QStringList all;
+      QSqlQuery q(QSqlDatabase::database(dm().GetConnection(dkMain)));
+      q.exec(QStringLiteral("SELECT * FROM pra ORDER BY id"));
+      while (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+          all << q.value(i).toString();
+      return all;
+    };
+    const QStringList before = rows();
+    w.Workspace()->btnSavePRAClick();
+    list->btnEditClick();
+    list->btnDeleteClick();
+    QCOMPARE(rows(), before);
+    QCOMPARE(dialogs.Texts, QStringList({"Cannot edit this item.", "Cannot edit this item."}));
+    // A list that shows nothing acts on nothing.
+    list->dbLkp->ClearSelection();
+    dialogs.Texts.clear();
+    list->btnEditClick();
+    w.Workspace()->btnSavePRAClick();
+    QCOMPARE(rows(), before);
+    QCOMPARE(dialogs.Texts.size(), 1); // Save says what to do first
   }
 
   void startWithoutDatabasesShowsThePlaceholders() {

@@ -542,6 +542,32 @@ class TestWorkspace : public QObject {
     QVERIFY(dialogs.Texts.isEmpty());
   }
 
+  void panelsNeverShowResultsOfItemsNoLongerChosen() {
+    Start();
+    ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    QVERIFY(Panel(ttNTA)->lblETR1->text() != QStringLiteral("n.a."));
+    // Another program deletes the PRA's arthropod scenario; the lists are read again.
+    TOtherProgram(main).Run(QStringLiteral("DELETE FROM sc_nta WHERE id = 1"));
+    w->Manager().DataChanged = true;
+    Find<QAction>(*w, "actPageHome")->trigger();
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpNT")->currentIndex(), -1);
+    QCOMPARE(Panel(ttNTA)->lblETR1->text(), QStringLiteral("n.a."));
+    QVERIFY(!Panel(ttNTA)->ledSC->Lit());
+    QCOMPARE(w->Manager().CurrentPRA->NTA->Scenario->Name, QString());
+
+    // A file that is no pesticide database: refused by name, nothing of the old one shown.
+    TfrmMain::ChooseOpenFile = [this](QWidget*, const QString&, const QString&) { return main; };
+    dialogs.Texts.clear();
+    Find<QAction>(*w, "actSelectDatabaseAI")->trigger();
+    QVERIFY(!dialogs.Texts.isEmpty() && dialogs.Texts.last().contains(main));
+    QCOMPARE(Find<QLineEdit>(*w, "edtDatabaseAI")->text(), QStringLiteral("[select an AI database]"));
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentIndex(), -1);
+    for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary}) {
+      QCOMPARE(Panel(area)->lblETR1->text(), QStringLiteral("n.a."));
+      QVERIFY(!Panel(area)->ledAI->Lit());
+    }
+  }
+
   void editedValuesSurviveClosingTheProgram() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));

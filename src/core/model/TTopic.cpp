@@ -90,6 +90,18 @@ void TTopic::ClearValues(const TVariableTypeSet& types) {
     if (types.Contains(vtAll) || types.Contains(v->Variable->VarType)) v->StoreValue(UNDEFINED_VALUE);
 }
 
+void TTopic::Reset() {
+  Name.clear();
+  Descr.clear();
+  for (const auto& v : Values) {
+    const TVariable* var = v->Variable;
+    v->Value = var->HasConstant() ? var->Constant : var->HasDefault() ? var->Default : UNDEFINED_VALUE;
+    v->Defined = v->Value != UNDEFINED_VALUE;
+  }
+  LoadMessages.clear();
+  Messages.clear();
+}
+
 void TTopic::FillValues(const TDataSet& dataset) {
   LoadMessages.clear();
   const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };

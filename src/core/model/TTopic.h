@@ -38,6 +38,9 @@ class TTopic {
   void SetValue(const QString& name, double value);
   bool IsUndefined(const QString& name) const;
   void ClearValues(const TVariableTypeSet& types);
+  // Back to what a new PRA holds: no name, every value its constant, default
+  // or undefined, no messages. Writes nothing to any row.
+  void Reset();
   // Fills name, description and values from the current row; an area topic
   // also records the row's id in its PRA.
   void LoadFromRow(const TDataSet& dataset);

@@ -43,12 +43,12 @@ void TLookupCombo::Picked(int row) {
 }
 
 void TLookupCombo::SetKeyValue(int id) {
-  if (!dataset_ || !dataset_->Active()) return;
-  if (id == 0) {
+  // An id that is not (or no longer) in the list shows nothing, never the
+  // previous pick.
+  if (!dataset_ || !dataset_->Active() || id == 0 || !dataset_->Locate(QStringLiteral("id"), id)) {
     ClearSelection();
     return;
   }
-  if (!dataset_->Locate(QStringLiteral("id"), id)) return;
   syncing_ = true;
   setCurrentIndex(dataset_->RecNo());
   syncing_ = false;

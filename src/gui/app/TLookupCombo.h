@@ -16,8 +16,9 @@ class TLookupCombo : public QComboBox {
   TDataSet* DataSet() const { return dataset_; }
   // The id of the shown row; 0 when nothing is shown.
   int KeyValue() const { return key_; }
-  // Shows the row of that id and makes it current (0 clears the pick).
-  // Emits KeyChanged when the key differs from the one shown.
+  // Shows the row of that id and makes it current; 0, or an id the list does
+  // not hold, clears the pick. Emits KeyChanged when the key differs from the
+  // one shown (never on clearing).
   void SetKeyValue(int id);
   // Clears the pick without emitting KeyChanged.
   void ClearSelection();

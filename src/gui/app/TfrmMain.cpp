@@ -472,7 +472,18 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
   const bool opened = kind == dkMain ? manager_->ConnectMainDatabase(fileName)
                       : kind == dkAI ? manager_->ConnectAIDatabase(fileName)
                                      : manager_->ConnectTavexDatabase(fileName);
-  if (!opened) return;
+  if (!opened) {
+    // Say what was refused and why; the box shows that nothing usable is open.
+    if (!manager_->LastFailure.isEmpty())
+      ShowWarning(QStringLiteral("Cannot use \"%1\" as %2 database: %3.")
+                      .arg(fileName,
+                           kind == dkMain ? QStringLiteral("ZELVAN")
+                           : kind == dkAI ? QStringLiteral("AI")
+                                          : QStringLiteral("Tavex result"),
+                           manager_->LastFailure));
+    if (kind != dkTavex) tsHome->SetDatabaseText(kind, QString());
+    return;
+  }
   // Whichever of the main and AI databases opens second builds the panels.
   if (kind != dkTavex && data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) {
     workspace_->BuildVariableFrames();

@@ -146,7 +146,10 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
 }
 
 void THomePage::SetDatabaseText(int kind, const QString& path) {
-  (kind == dkMain ? edtDatabaseZELVAN : edtDatabaseAI)->setText(path);
+  if (kind == dkMain)
+    edtDatabaseZELVAN->setText(path.isEmpty() ? QStringLiteral("[select a ZELVAN database]") : path);
+  else
+    edtDatabaseAI->setText(path.isEmpty() ? QStringLiteral("[select an AI database]") : path);
 }
 
 void THomePage::SetBatchPage(QWidget* page) {

@@ -34,7 +34,7 @@ class THomePage : public TPage {
   const std::vector<TframeAssessment*>& AssessmentFrames() const { return assessments_; }
   TframeManageItem* PRAFrame() const { return frameManagePRA; }
   QAction* TopicAction(int topicType) const { return actions_.TopicPages.at(topicType); }
-  // The path box of a database kind (main or AI).
+  // The path box of a database kind (main or AI); empty: none is open.
   void SetDatabaseText(int kind, const QString& path);
   void SetBatchPage(QWidget* page);
   void SetBatchPageVisible(bool visible);

@@ -206,10 +206,17 @@ void TWorkspace::SelectLookupItem(TLookupCombo* lookup, int id) {
 void TWorkspace::lkpSelectionChange(TDataSet* dataset, int topicType) {
   if (!manager_.IsReady()) return;
   TPRA& pra = *manager_.CurrentPRA;
-  const bool hasRow = dataset->Active() && dataset->RecNo() >= 0;
-  const int id = hasRow ? dataset->AsInteger(QStringLiteral("id")) : 0;
+  // Only the item the lookup shows counts; a topic without one holds what a
+  // new PRA holds, so no panel shows results of an item no longer chosen.
+  const int key = HomeLookup(topicType)->KeyValue();
+  const bool hasRow = key != 0 && dataset->Active() && dataset->RecNo() >= 0 &&
+                      dataset->AsInteger(QStringLiteral("id")) == key;
+  const int id = hasRow ? key : 0;
   pra.SetTopicId(topicType, id);
-  if (hasRow) pra.GetTopic(topicType)->LoadFromRow(*dataset);
+  if (hasRow)
+    pra.GetTopic(topicType)->LoadFromRow(*dataset);
+  else
+    pra.GetTopic(topicType)->Reset();
   if (!pra.Updating) UpdateAssessmentInfo();
   // The topic page shows the same item.
   if (TframeManageItem* frame = ItemFrame(topicType)) frame->SelectItemById(id);

@@ -195,7 +195,18 @@ bool TframeAssessment::RefreshPanel() {
   lblETR2->hide();
   btnAssess1->setToolTip(QStringLiteral("undefined"));
   btnAssess2->setToolTip(QStringLiteral("undefined"));
-  if (InputData.Status == 0 && !chkForceCalc->isChecked()) return false;
+  // Defaults alone can complete a topic: without a chosen item the area still
+  // has nothing to show, and its lamp says which item is missing.
+  const std::tuple<TLed*, int, const char*> items[] = {
+      {ledAI, ttPesticide, "Pesticide"}, {ledAP, ttApplication, "Application"}, {ledSC, AssessmentType, "Scenario"}};
+  bool chosen = true;
+  for (const auto& [led, topic, caption] : items) {
+    if (pra.GetTopicId(topic) != 0) continue;
+    chosen = false;
+    led->SetLit(false, led->LitColour());
+    led->setToolTip(QStringLiteral("%1: no item chosen").arg(QLatin1String(caption)));
+  }
+  if ((InputData.Status == 0 || !chosen) && !chkForceCalc->isChecked()) return false;
 
   TAssessment* a = pra.GetAssessment(AssessmentType);
   const TResultNames names = ResultNames(AssessmentType);
@@ -221,7 +232,7 @@ bool TframeAssessment::RefreshPanel() {
     btnAssess2->show();
     lblETR2->show();
   }
-  return InputData.Status > 0;
+  return InputData.Status > 0 && chosen;
 }
 
 void TframeAssessment::chkForceCalcClick() {
