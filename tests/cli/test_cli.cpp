@@ -117,6 +117,11 @@ TEST_F(Cli, BadInputGivesAClearMessageAndANonZeroExit) {
   ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
   junk.write("not a database at all, just some text that is long enough to look like a file");
   junk.close();
+  // A main database whose arthropod table lost its key column.
+  const QString damaged = dir.filePath("damaged.sqlite");
+  ASSERT_TRUE(QFile::copy(main, damaged));
+  QFile::setPermissions(damaged, QFile::ReadOwner | QFile::WriteOwner);
+  ASSERT_EQ(QProcess::execute("sqlite3", {damaged, "ALTER TABLE sc_nta RENAME COLUMN id TO nr"}), 0);
   const struct {
     QStringList Args;
     int Code;
@@ -126,6 +131,8 @@ TEST_F(Cli, BadInputGivesAClearMessageAndANonZeroExit) {
       {{"assess", "--main", junk.fileName(), "--ai", ai}, 1, "cannot open main database"},
       {{"assess", "--main", ai, "--ai", ai}, 1, "cannot open main database"},
       {{"assess", "--main", main, "--ai", main}, 1, "cannot open pesticide database"},
+      {{"assess", "--main", damaged, "--ai", ai}, 1, "cannot open main database"},
+      {{"assess", "--main", damaged, "--ai", ai}, 1, "table sc_nta has no column id"},
       {{"assess", "--main", main, "--ai", ai, "--aquatic", "Nowhere"}, 1, "unknown aquatic \"Nowhere\""},
       {{"assess", "--main", main, "--ai", ai, "--pra", "#99"}, 1, "unknown PRA"},
       {{"assess", "--main", main, "--ai", ai, "--format", "xml"}, 2, "unknown format"},

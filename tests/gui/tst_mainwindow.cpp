@@ -3,9 +3,9 @@
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "gui/app/TLanguage.h"
+#include "gui/app/TLookupCombo.h"
 #include "gui/app/TPropertiesGUI.h"
 #include "gui/app/TfrmMain.h"
-#include "gui/app/TLookupCombo.h"
 #include "gui/app/uUtils.h"
 #include "gui/workspace/TWorkspace.h"
 #include "gui/workspace/TframeManageItem.h"
@@ -126,6 +126,28 @@ class TestMainWindow : public QObject {
     w.Workspace()->btnSavePRAClick();
     QCOMPARE(rows(), before);
     QCOMPARE(dialogs.Texts.size(), 1); // Save says what to do first
+  }
+
+  void aDatabaseWithoutAnItemColumnIsRefusedAtStartUpNotAborted() {
+    ReferenceIni();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+      db.setDatabaseName(home->filePath(QStringLiteral("zelvan-main.sqlite")));
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE sc_nta RENAME COLUMN id TO nr")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    for (int start = 0; start < 2; ++start) { // the path stays in the settings: every start refuses it
+      dialogs.Texts.clear();
+      Tdm data;
+      TfrmMain w(data);
+      QVERIFY(!w.Manager().IsReady());
+      QCOMPARE(dialogs.Texts.size(), 1);
+      QVERIFY2(dialogs.Texts.first().contains(QStringLiteral("table sc_nta has no column id")),
+               qPrintable(dialogs.Texts.first()));
+      QVERIFY(dialogs.Texts.first().contains(home->filePath(QStringLiteral("zelvan-main.sqlite"))));
+      QCOMPARE(Find<QLineEdit>(w, "edtDatabaseZELVAN")->text(), QStringLiteral("[select a ZELVAN database]"));
+    }
   }
 
   void startWithoutDatabasesShowsThePlaceholders() {

@@ -41,7 +41,7 @@ bool TManager::OpenZelvanDatabase(const QString& path) {
     if (QString missing = data_.MissingItemColumn(dkMain); !missing.isEmpty()) return Refuse(missing);
     ZelvanDatabaseName = path;
     ReplaceService(path);
-    if (data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) CreatePRAs();
+    if (IsOpen(dkMain) && IsOpen(dkAI)) CreatePRAs();
     return true;
   } catch (const std::exception&) {
     ShowWarning(QStringLiteral("Cannot connect to ZELVAN database \"%1\".").arg(path));
@@ -61,7 +61,7 @@ bool TManager::OpenAIDatabase(const QString& path) {
       return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(PESTICIDE_TABLE)));
     if (QString missing = data_.MissingItemColumn(dkAI); !missing.isEmpty()) return Refuse(missing);
     AIDatabaseName = path;
-    if (data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) {
+    if (IsOpen(dkMain) && IsOpen(dkAI)) {
       ReplaceService(ZelvanDatabaseName);
       CreatePRAs();
     }
@@ -102,6 +102,11 @@ void TManager::CreatePRAs() {
                 {dkMain, "sc_terrestrial", ttTerrestrial}, {dkMain, "sc_dietary", ttDietary}};
   for (const auto& t : tables)
     data_.CheckTable(t.Kind, QLatin1String(t.Table), catalogue, vtInput, t.Topic);
+}
+
+bool TManager::IsOpen(int kind) const {
+  const QString& name = kind == dkMain ? ZelvanDatabaseName : kind == dkAI ? AIDatabaseName : TavexDatabaseName;
+  return !name.isEmpty() && data_.IsConnected(kind) && data_.DatabaseFile(kind) == name;
 }
 
 bool TManager::IsReady() const {

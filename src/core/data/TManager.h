@@ -40,6 +40,9 @@ class TManager {
   bool OpenTavexDatabase(const QString& path);
   void CreatePRAs();
   bool IsReady() const;
+  // True when the kind's connection is on the file this manager accepted: a
+  // refused file may hold the connection, but it is not open for use.
+  bool IsOpen(int kind) const;
 
   // The data side of connecting a database, as start-up and the database
   // actions do it: open, then the datasets (and, for the AI database, the

@@ -453,7 +453,7 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
       properties_->ApplicationScenarioBatchFileType == 1 && QFileInfo::exists(properties_->DatabaseNameTavex_ASB))
     LoadDatabase(properties_->DatabaseNameTavex_ASB, dkTavex);
   step();
-  if (data_.IsConnected(dkMain)) {
+  if (manager_->IsOpen(dkMain)) {
     step();
     step();
     step();
@@ -485,7 +485,7 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
     return;
   }
   // Whichever of the main and AI databases opens second builds the panels.
-  if (kind != dkTavex && data_.IsConnected(dkMain) && data_.IsConnected(dkAI)) {
+  if (kind != dkTavex && manager_->IsOpen(dkMain) && manager_->IsOpen(dkAI)) {
     workspace_->BuildVariableFrames();
     workspace_->BindVariableFrames(manager_->EditPRA.get());
   }
