@@ -26,6 +26,7 @@
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
@@ -280,6 +281,38 @@ class TestMainWindow : public QObject {
     dialogs.Answers = {mbNo};
     w.close();
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("Zelvan afsluiten?"));
+  }
+
+  void translationAndAboutLeaveTheDesignedCaptionsAndAboutCloses() {
+    ReferenceIni();
+    QFile f(UserFolder() + QStringLiteral("translation.lng"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Texts]\nSelect ZELVAN Database=Kies ZELVAN-database\nProperties=Eigenschappen\n");
+    f.close();
+    Tdm data;
+    TfrmMain w(data);
+    auto* select = Find<QToolButton>(w, "btnDatabaseZELVAN");
+    auto* options = Find<QToolButton>(w, "nbactShowProperties");
+    QCOMPARE(select->text(), QStringLiteral(". . ."));
+    QCOMPARE(select->toolTip(), QStringLiteral("Kies ZELVAN-database"));
+    QCOMPARE(options->text(), QStringLiteral("Options"));
+    // About is modal without disabling the window, and Escape closes it.
+    bool enabled = false;
+    QTimer::singleShot(0, this, [&] {
+      QWidget* about = QApplication::activeModalWidget();
+      enabled = about && about->isEnabled() && w.isEnabled();
+      if (about) QTest::keyClick(about, Qt::Key_Escape);
+    });
+    QTimer::singleShot(5000, this, [] { // never hang the suite
+      if (QWidget* stuck = QApplication::activeModalWidget()) stuck->close();
+    });
+    Find<QAction>(w, "actAbout")->trigger();
+    QVERIFY(enabled);
+    QVERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(select->text(), QStringLiteral(". . ."));
+    QCOMPARE(options->text(), QStringLiteral("Options"));
+    select->click(); // still bound to its action
+    QCOMPARE(prompts, 1);
   }
 
   void variableDefinitionPageOpensAndClosesItsQuery() {

@@ -24,13 +24,12 @@ class TClickablePicture : public QLabel {
   using QLabel::QLabel;
 
  protected:
+  // No loop of its own waiting for the splash: nothing can hang here.
   void mousePressEvent(QMouseEvent*) override {
-    TfrmSplash splash(window());
-    splash.setWindowModality(Qt::ApplicationModal);
-    splash.setAttribute(Qt::WA_ShowModal);
-    splash.show();
-    while (splash.isVisible())
-      QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    auto* splash = new TfrmSplash(window());
+    splash->setAttribute(Qt::WA_DeleteOnClose);
+    splash->setWindowModality(Qt::ApplicationModal);
+    splash->show();
   }
 };
 
@@ -108,7 +107,7 @@ TfrmAboutDialog::TfrmAboutDialog(QWidget* parent) : QDialog(parent) {
   ok->setObjectName(QStringLiteral("btnOK"));
   connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
   layout->addWidget(buttons);
-  TLanguage::TranslateApplication();
+  TLanguage::TranslateForm(this);
   pages_->setCurrentIndex(0);
 }
 

@@ -192,11 +192,10 @@ void TfrmMain::BuildActions() {
   connect(actSelectDatabaseZELVAN, &QAction::triggered, this, [this] { SelectDatabase(dkMain); });
   connect(actSelectDatabaseAI, &QAction::triggered, this, [this] { SelectDatabase(dkAI); });
   connect(actShowProperties, &QAction::triggered, this, &TfrmMain::ShowProperties);
+  // Modal by itself: disabling the window would disable the dialog, its child, too.
   connect(actAbout, &QAction::triggered, this, [this] {
     TfrmAboutDialog about(this);
-    setEnabled(false);
     about.exec();
-    setEnabled(true);
   });
   connect(actShowLegend, &QAction::triggered, this, [this] {
     if (!legend_) legend_ = new TfrmLegend(this);
@@ -300,9 +299,14 @@ void TfrmMain::BuildNavigation() {
       QStringLiteral("Options"));
   // Short captions in the bar; the menu keeps the long ones.
   for (QToolButton* b : nbNavigation->findChildren<QToolButton*>()) {
-    if (b->defaultAction() == actShowProperties) b->setText(QStringLiteral("Options"));
-    if (b->defaultAction() == actConfigVariables) b->setText(QStringLiteral("Variables"));
-    if (b->defaultAction() == actShowLegend) b->setText(QStringLiteral("Legend"));
+    QAction* action = b->defaultAction();
+    const QString caption = action == actShowProperties    ? QStringLiteral("Options")
+                            : action == actConfigVariables ? QStringLiteral("Variables")
+                            : action == actShowLegend      ? QStringLiteral("Legend")
+                                                           : QString();
+    if (caption.isEmpty()) continue;
+    b->removeAction(action);
+    BindButtonToAction(b, action, caption);
   }
   pnlLeft->layout()->addWidget(nbNavigation);
   // Narrower, the captions of the bar would not be readable.

@@ -3,6 +3,8 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 
+#include <QAbstractButton>
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -111,6 +113,19 @@ void PrintStringGrid(const QTableWidget& grid, const QString& title, QPrinter& p
     }
   }
   p.end();
+}
+
+void BindButtonToAction(QAbstractButton* button, QAction* action, const QString& caption) {
+  button->setText(caption);
+  const auto follow = [button, action] {
+    button->setIcon(action->icon());
+    button->setToolTip(action->text());
+    button->setEnabled(action->isEnabled());
+    button->setVisible(action->isVisible());
+  };
+  follow();
+  QObject::connect(action, &QAction::changed, button, follow);
+  QObject::connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
 }
 
 void OpenWithRegisteredProgram(const QString& target) {

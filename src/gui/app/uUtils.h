@@ -33,6 +33,13 @@ void CopyCurrentRecord(TDataSet& dataset, const QString& excluded);
 class QPrinter;
 void PrintStringGrid(const QTableWidget& grid, const QString& title, QPrinter& printer);
 
+// Makes the button trigger the action and follow its icon, enabled state and
+// visibility, while it keeps its own caption (a button bound as the action's
+// default action would take the action's text whenever the action changes).
+class QAbstractButton;
+class QAction;
+void BindButtonToAction(QAbstractButton* button, QAction* action, const QString& caption);
+
 // Opens a file, folder or address with the desktop's registered program.
 // Failures are not reported.
 void OpenWithRegisteredProgram(const QString& target);

@@ -63,9 +63,8 @@ QWidget* THomePage::BuildDatabaseGroup(QWidget* parent) {
     e->installEventFilter(this);
     auto* button = new QToolButton(database);
     button->setObjectName(QStringLiteral("btn") + QLatin1String(name).mid(3));
-    button->setDefaultAction(action);
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setText(QStringLiteral(". . ."));
+    BindButtonToAction(button, action, QStringLiteral(". . ."));
     dbLayout->addWidget(new QLabel(caption, database), row, 0);
     dbLayout->addWidget(e, row, 1);
     dbLayout->addWidget(button, row, 2);
