@@ -19,6 +19,7 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -247,6 +248,43 @@ class TestMainWindow : public QObject {
     Tdm data;
     TfrmMain again(data);
     QVERIFY(again.windowState() & Qt::WindowMaximized);
+  }
+
+  void aStoredPlacementIsHeldWithinTheScreenAndMinimisingKeepsTheState() {
+    ReferenceIni();
+    {
+      QSettings ini(IniFile(), QSettings::IniFormat);
+      ini.setValue(QStringLiteral("Properties/Pos_WindowWidth"), QStringLiteral("2147483647"));
+      ini.setValue(QStringLiteral("Properties/Pos_WindowHeight"), QStringLiteral("2147483647"));
+      ini.setValue(QStringLiteral("Properties/Pos_WindowLeft"), QStringLiteral("-5000"));
+    }
+    Tdm data;
+    TfrmMain w(data);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    const QRect screen = w.screen()->availableGeometry();
+    // Within the screen, but for the frame the platform may add around it.
+    QVERIFY2(
+        w.width() <= screen.width() && w.height() <= screen.height() && screen.contains(w.geometry().topLeft()),
+        qPrintable(
+            QStringLiteral("%1,%2 %3x%4").arg(w.geometry().x()).arg(w.geometry().y()).arg(w.width()).arg(w.height())));
+    w.showMinimized();
+    QTRY_VERIFY(w.isMinimized());
+    QCOMPARE(Raw(QStringLiteral("Pos_WindowState")), QStringLiteral("wsNormal"));
+  }
+
+  void aHugeToolbarFileIsReadOnlyAsFarAsAToolbarGoes() {
+    ReferenceIni();
+    QFile f(UserFolder() + QStringLiteral("toolbar.bin"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("zelvan-toolbar 1\n");
+    for (int i = 0; i < 200000; ++i)
+      f.write("actExit\n");
+    f.close();
+    Tdm data;
+    TfrmMain w(data);
+    const int actions = static_cast<int>(w.findChildren<QAction*>(Qt::FindDirectChildrenOnly).size());
+    QVERIFY(Find<QToolBar>(w, "ActionToolBar1")->actions().size() <= 2 * actions + 1);
   }
 
   void aSecondInstanceIsRefused() {

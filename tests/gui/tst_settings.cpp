@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -145,6 +147,38 @@ class TestSettings : public QObject {
     if (ReadRaw(file, QStringLiteral("fontsize")) == QStringLiteral("30"))
       QSKIP("the file system lets this user write anything");
     QCOMPARE(ReadRaw(file, QStringLiteral("fontsize")), QStringLiteral("11"));
+  }
+
+  void aFullDiskLeavesTheSettingsFileWhole() {
+    QTemporaryDir disk;
+    if (QProcess::execute(QStringLiteral("mount"), {"-t", "tmpfs", "-o", "size=64k", "tmpfs", disk.path()}) != 0)
+      QSKIP("cannot mount a small file system here");
+    qputenv("XDG_CONFIG_HOME", disk.path().toUtf8());
+    TPropertiesGUI p;
+    p.SetProgramFolder(programFolder);
+    p.fontsize = 11;
+    QVERIFY(p.SaveSettings());
+    const QString file = disk.filePath(QStringLiteral("Zelvan/zelvan.ini"));
+    const QByteArray before = [&] {
+      QFile f(file);
+      return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QFile fill(disk.filePath(QStringLiteral("fill")));
+    QVERIFY(fill.open(QIODevice::WriteOnly));
+    while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush()) {
+    }
+    fill.close();
+    p.fontsize = 30;
+    p.DatabaseNameZELVAN = QString(8000, QLatin1Char('z')); // more than the disk can take
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Cannot save the settings")));
+    QVERIFY(!p.SaveSettings());
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), before);
+    QCOMPARE(ReadRaw(file, QStringLiteral("fontsize")), QStringLiteral("11"));
+    f.close();
+    QProcess::execute(QStringLiteral("umount"), {disk.path()});
+    qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
   }
 
   void aSettingsFolderThatIsAFileTakesNothingAndSaysNothing() {

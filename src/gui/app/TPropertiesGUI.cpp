@@ -1,10 +1,16 @@
 #include "gui/app/TPropertiesGUI.h"
 
+#include "core/report/uSafeWrite.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QWidget>
+#include <algorithm>
 
 namespace {
 
@@ -17,7 +23,8 @@ QString WithSeparator(const QString& folder) {
 
 class TIni {
  public:
-  explicit TIni(const QString& file) : settings_(file, QSettings::IniFormat) {}
+  explicit TIni(const QString& file) : own_(file, QSettings::IniFormat), settings_(own_) {}
+  explicit TIni(QSettings& settings) : settings_(settings) {}
 
   int ReadInteger(const QString& key, int def) {
     bool ok = false;
@@ -36,7 +43,8 @@ class TIni {
   void WriteString(const QString& key, const QString& v) { settings_.setValue(Section + key, v); }
 
  private:
-  QSettings settings_;
+  QSettings own_;
+  QSettings& settings_;
 };
 
 const char* StateName(const QWidget& w) {
@@ -87,8 +95,40 @@ void TPropertiesGUI::LoadSettings() {
   ExcelName_ASB = ini.ReadString(QStringLiteral("ExcelName_ASB"), QString());
 }
 
-void TPropertiesGUI::SaveSettings() const {
-  TIni ini(SettingsFile());
+bool TPropertiesGUI::UpdateSettingsFile(const std::function<void(QSettings&)>& write) const {
+  // QSettings writes its file buffered and reports no full disk: compose the
+  // file in a scratch copy, then replace the real one whole.
+  QTemporaryDir scratch;
+  const QString work = scratch.filePath(SettingsFileName);
+  const QString target = SettingsFile();
+  if (QFileInfo::exists(target) && !QFile::copy(target, work)) {
+    qWarning("Cannot save the settings: %s cannot be read.", qPrintable(target));
+    return false;
+  }
+  QSettings::Status status = QSettings::AccessError;
+  if (scratch.isValid()) {
+    QSettings settings(work, QSettings::IniFormat);
+    write(settings);
+    settings.sync();
+    status = settings.status();
+  }
+  QFile composed(work);
+  const QByteArray data = composed.open(QIODevice::ReadOnly) ? composed.readAll() : QByteArray();
+  QString error = QStringLiteral("no room for a scratch copy");
+  if (status == QSettings::NoError && data.contains("[Properties]")) {
+    QDir().mkpath(GetSettingsFolder());
+    if (WriteWholeFile(target, data, &error)) return true;
+  }
+  qWarning("Cannot save the settings to %s: %s", qPrintable(target), qPrintable(error));
+  return false;
+}
+
+bool TPropertiesGUI::SaveSettings() const {
+  return UpdateSettingsFile([this](QSettings& settings) { WriteAll(settings); });
+}
+
+void TPropertiesGUI::WriteAll(QSettings& settings) const {
+  TIni ini(settings);
   ini.WriteInteger(QStringLiteral("vert"), vert);
   ini.WriteInteger(QStringLiteral("hor"), hor);
   ini.WriteInteger(QStringLiteral("fontsize"), fontsize);
@@ -119,6 +159,16 @@ TPropertiesGUI::TWindowPosition TPropertiesGUI::ReadWindowPosition() const {
           ini.ReadString(QStringLiteral("Pos_WindowState"), QStringLiteral("wsNormal"))};
 }
 
+QRect TPropertiesGUI::FitToScreen(const QWidget& window, const QRect& bounds) {
+  const QScreen* screen = window.screen();
+  if (!screen) return bounds;
+  const QRect area = screen->availableGeometry();
+  QRect r(bounds.topLeft(), bounds.size().boundedTo(area.size()).expandedTo(window.minimumSize()));
+  r.moveLeft(std::clamp(r.left(), area.left(), std::max(area.left(), area.right() - r.width() + 1)));
+  r.moveTop(std::clamp(r.top(), area.top(), std::max(area.top(), area.bottom() - r.height() + 1)));
+  return r;
+}
+
 void TPropertiesGUI::ApplyWindowPosition(QWidget& window) const {
   const TWindowPosition pos = ReadWindowPosition();
   const bool normal = pos.State == QLatin1String("wsNormal");
@@ -129,20 +179,22 @@ void TPropertiesGUI::ApplyWindowPosition(QWidget& window) const {
   // Back to the normal state first, so the stored bounds are the ones the
   // window returns to from a maximised or minimised state.
   if (window.isMinimized() || window.isMaximized()) window.showNormal();
-  window.setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+  window.setGeometry(FitToScreen(window, QRect(pos.Left, pos.Top, pos.Width, pos.Height)));
   if (minimized) window.setWindowState(Qt::WindowMinimized);
   if (maximized) window.setWindowState(Qt::WindowMaximized);
   window.setVisible(visible);
 }
 
-void TPropertiesGUI::SaveWindowPosition(const QWidget& window) const {
-  TIni ini(SettingsFile());
-  if (!window.isMinimized() && !window.isMaximized()) {
-    const QRect r = window.geometry();
-    ini.WriteInteger(QStringLiteral("Pos_WindowLeft"), r.left());
-    ini.WriteInteger(QStringLiteral("Pos_WindowTop"), r.top());
-    ini.WriteInteger(QStringLiteral("Pos_WindowWidth"), r.width());
-    ini.WriteInteger(QStringLiteral("Pos_WindowHeight"), r.height());
-  }
-  ini.WriteString(QStringLiteral("Pos_WindowState"), QLatin1String(StateName(window)));
+bool TPropertiesGUI::SaveWindowPosition(const QWidget& window, const QString& state) const {
+  return UpdateSettingsFile([&](QSettings& settings) {
+    TIni ini(settings);
+    if (!window.isMinimized() && !window.isMaximized()) {
+      const QRect r = window.geometry();
+      ini.WriteInteger(QStringLiteral("Pos_WindowLeft"), r.left());
+      ini.WriteInteger(QStringLiteral("Pos_WindowTop"), r.top());
+      ini.WriteInteger(QStringLiteral("Pos_WindowWidth"), r.width());
+      ini.WriteInteger(QStringLiteral("Pos_WindowHeight"), r.height());
+    }
+    ini.WriteString(QStringLiteral("Pos_WindowState"), state.isEmpty() ? QLatin1String(StateName(window)) : state);
+  });
 }

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <QRect>
+#include <functional>
+
+class QSettings;
+
 #include <QString>
 
 class QWidget;
@@ -42,16 +47,30 @@ class TPropertiesGUI {
   QString SettingsFile() const;
 
   void LoadSettings();
-  void SaveSettings() const;
+  // Writes the file whole or not at all; false (with a line on stderr) when
+  // it could not be written, the old file then unchanged.
+  bool SaveSettings() const;
 
   struct TWindowPosition {
     int Left, Top, Width, Height;
     QString State; // "wsNormal", "wsMinimized", "wsMaximized" or whatever the file holds
   };
   TWindowPosition ReadWindowPosition() const;
+  // The stored placement, held within the screen the window is on.
   void ApplyWindowPosition(QWidget& window) const;
-  void SaveWindowPosition(const QWidget& window) const;
+  // The bounds when the window is in its normal state, and the state: the
+  // window's own, or `state` ("wsNormal", "wsMaximized") when given (the
+  // state before minimising, for instance).
+  bool SaveWindowPosition(const QWidget& window, const QString& state = QString()) const;
+  // `bounds` moved and shrunk, as little as needed, to lie within the
+  // available area of the window's screen (never below its minimum size).
+  static QRect FitToScreen(const QWidget& window, const QRect& bounds);
 
  private:
+  void WriteAll(QSettings& settings) const;
+  // Applies `write` to a scratch copy of the settings file, then replaces the
+  // file with it whole.
+  bool UpdateSettingsFile(const std::function<void(QSettings&)>& write) const;
+
   QString programFolder_;
 };

@@ -4,6 +4,7 @@
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
+#include "core/report/uSafeWrite.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/TDataSetModel.h"
 #include "gui/app/TLanguage.h"
@@ -59,6 +60,7 @@
 #include <QToolBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindowStateChangeEvent>
 #include <variant>
 
 namespace {
@@ -565,7 +567,11 @@ QString TfrmMain::ToolbarLayoutFile() const {
 void TfrmMain::LoadToolbarLayout() {
   QFile file(ToolbarLayoutFile());
   if (!file.open(QIODevice::ReadOnly)) return;
-  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  // At most what a toolbar of all actions, each with a separator, can hold:
+  // a damaged or foreign file cannot hold up the start.
+  const int actions = static_cast<int>(findChildren<QAction*>(Qt::FindDirectChildrenOnly).size());
+  const QStringList lines =
+      QString::fromUtf8(file.read(64 * 1024)).split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(0, 2 * actions + 2);
   if (lines.value(0) != QLatin1String("zelvan-toolbar 1")) return; // not a layout of ours: keep the default
   ActionToolBar1->clear();
   for (const QString& line : lines.mid(1)) {
@@ -578,13 +584,12 @@ void TfrmMain::LoadToolbarLayout() {
 }
 
 void TfrmMain::SaveToolbarLayout() const {
-  QSaveFile file(ToolbarLayoutFile());
-  if (!file.open(QIODevice::WriteOnly)) return;
   QStringList lines{QStringLiteral("zelvan-toolbar 1")};
   for (QAction* a : ActionToolBar1->actions())
     lines << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-  file.write(lines.join(QLatin1Char('\n')).toUtf8() + '\n');
-  file.commit();
+  QString error;
+  if (!WriteWholeFile(ToolbarLayoutFile(), lines.join(QLatin1Char('\n')).toUtf8() + '\n', &error))
+    qWarning("Cannot save the toolbar layout to %s: %s", qPrintable(ToolbarLayoutFile()), qPrintable(error));
 }
 
 void TfrmMain::CustomizeToolbar() {
@@ -617,14 +622,19 @@ void TfrmMain::FormActivate() {
   activated_ = true;
   if (!positionApplied_ && !isMinimized() && !isMaximized() && properties_) {
     const TPropertiesGUI::TWindowPosition pos = properties_->ReadWindowPosition();
-    setGeometry(pos.Left, pos.Top, pos.Width, pos.Height);
+    setGeometry(TPropertiesGUI::FitToScreen(*this, QRect(pos.Left, pos.Top, pos.Width, pos.Height)));
     positionApplied_ = true;
   }
   if (CurrentPage() == tsHome && tsHome->PRAFrame()->isVisible()) tsHome->PRAFrame()->dbLkp->setFocus();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::WindowStateChange && isMinimized() && properties_) StoreWindowLayout();
+  // Minimising stores the placement with the state the window had before, so
+  // the next start does not open minimised.
+  if (event->type() == QEvent::WindowStateChange && isMinimized() && properties_) {
+    const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+    StoreWindowLayout(before & Qt::WindowMaximized ? QStringLiteral("wsMaximized") : QStringLiteral("wsNormal"));
+  }
   QMainWindow::changeEvent(event);
 }
 
@@ -652,8 +662,8 @@ void TfrmMain::showEvent(QShowEvent* event) {
   }
 }
 
-void TfrmMain::StoreWindowLayout() {
-  properties_->SaveWindowPosition(*this);
+void TfrmMain::StoreWindowLayout(const QString& state) {
+  properties_->SaveWindowPosition(*this, state);
   properties_->Pos_LeftPanelWidth = pnlLeft->width();
 }
 

@@ -57,7 +57,9 @@ class TfrmMain : public QMainWindow {
   void LoadDatabase(const QString& fileName, int kind);
   void ShowPage(QWidget* page);
   QWidget* CurrentPage() const;
-  void StoreWindowLayout();
+  // Placement and left panel width into the settings; `state` overrides the
+  // window's own state ("wsNormal", "wsMaximized").
+  void StoreWindowLayout(const QString& state = QString());
   void SetLeftPanelWidth(int width);
   void UpdateBatchTabVisibility();
   void ColourPageHeaders();
