@@ -9,6 +9,11 @@
 class TPRA {
  public:
   explicit TPRA(const TVariableList& catalogue);
+  // Its topics point back at it: a PRA stays where it was made.
+  TPRA(const TPRA&) = delete;
+  TPRA& operator=(const TPRA&) = delete;
+  TPRA(TPRA&&) = delete;
+  TPRA& operator=(TPRA&&) = delete;
 
   std::unique_ptr<TTopic> PesticideTopic;
   std::unique_ptr<TTopic> ApplicationTopic;
@@ -46,4 +51,18 @@ class TPRA {
 
  private:
   int* TopicIdField(int topicType);
+};
+
+// Sets a PRA's Updating flag for a scope and gives it back its former value
+// on the way out, also when something throws.
+class TUpdatingScope {
+ public:
+  explicit TUpdatingScope(TPRA& pra) : pra_(pra), was_(pra.Updating) { pra.Updating = true; }
+  ~TUpdatingScope() { pra_.Updating = was_; }
+  TUpdatingScope(const TUpdatingScope&) = delete;
+  TUpdatingScope& operator=(const TUpdatingScope&) = delete;
+
+ private:
+  TPRA& pra_;
+  bool was_;
 };

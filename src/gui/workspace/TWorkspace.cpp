@@ -209,8 +209,8 @@ void TWorkspace::lkpSelectionChange(TDataSet* dataset, int topicType) {
   // Only the item the lookup shows counts; a topic without one holds what a
   // new PRA holds, so no panel shows results of an item no longer chosen.
   const int key = HomeLookup(topicType)->KeyValue();
-  const bool hasRow = key != 0 && dataset->Active() && dataset->RecNo() >= 0 &&
-                      dataset->AsInteger(QStringLiteral("id")) == key;
+  const bool hasRow =
+      key != 0 && dataset->Active() && dataset->RecNo() >= 0 && dataset->AsInteger(QStringLiteral("id")) == key;
   const int id = hasRow ? key : 0;
   pra.SetTopicId(topicType, id);
   if (hasRow)
@@ -225,33 +225,31 @@ void TWorkspace::lkpSelectionChange(TDataSet* dataset, int topicType) {
 void TWorkspace::SyncLookupsFromPRA() {
   if (!manager_.CurrentPRA) return;
   TPRA& pra = *manager_.CurrentPRA;
-  const bool was = pra.Updating;
-  pra.Updating = true;
+  const TUpdatingScope updating(pra);
   SelectLookupItem(home_.PRAFrame()->dbLkp, pra.PraId);
   for (int t : {ttApplication, ttPesticide, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
     SelectLookupItem(HomeLookup(t), pra.GetTopicId(t));
-  pra.Updating = was;
 }
 
 void TWorkspace::RefreshLkpDatasets() {
   if (!manager_.CurrentPRA) return;
   TPRA& pra = *manager_.CurrentPRA;
-  pra.Updating = true;
+  const TUpdatingScope updating(pra);
   for (TDataSet* ds : {data_.aqryPRA, data_.aqryAI, data_.aqryAP, data_.aqryAQ, data_.aqryTE, data_.aqryGW,
                        data_.aqryDI, data_.aqryBE, data_.aqryNT})
     if (ds->Active()) ds->Requery();
   SyncLookupsFromPRA();
-  pra.Updating = false;
 }
 
 void TWorkspace::UpdateAssessmentInfo() {
   if (!manager_.IsReady()) return;
   TPRA& pra = *manager_.CurrentPRA;
   SyncLookupsFromPRA();
-  pra.Updating = true;
-  for (int t : {ttApplication, ttPesticide, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
-    lkpSelectionChange(data_.GetDataSource(t), t);
-  pra.Updating = false;
+  {
+    const TUpdatingScope updating(pra);
+    for (int t : {ttApplication, ttPesticide, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
+      lkpSelectionChange(data_.GetDataSource(t), t);
+  }
   pra.CalculateAll(false);
   for (TframeAssessment* f : home_.AssessmentFrames())
     f->RefreshPanel();

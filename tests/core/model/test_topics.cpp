@@ -6,6 +6,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <type_traits>
 
 namespace {
 
@@ -252,4 +253,19 @@ TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculatio
     }
   }
   EXPECT_EQ(ap.Messages.mid(0, 2), expected);
+}
+
+TEST(PRA, StaysWhereItWasMadeAndItsUpdatingFlagSurvivesAThrow) {
+  // Its topics keep a pointer to it: a moved PRA would leave them dangling.
+  static_assert(!std::is_move_constructible_v<TPRA> && !std::is_move_assignable_v<TPRA>);
+  static_assert(!std::is_copy_constructible_v<TPRA>);
+  TCalcFixture fixture;
+  TPRA& pra = fixture.pra();
+  try {
+    const TUpdatingScope updating(pra);
+    EXPECT_TRUE(pra.Updating);
+    throw EZelvanError(QStringLiteral("a failing handler"));
+  } catch (const EZelvanError&) {
+  }
+  EXPECT_FALSE(pra.Updating);
 }
