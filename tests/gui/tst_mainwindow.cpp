@@ -152,6 +152,22 @@ class TestMainWindow : public QObject {
     }
   }
 
+  void aCatalogueWithoutLabelsGivesOneMessagePerDatabaseNotHundreds() {
+    ReferenceIni();
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
+      db.setDatabaseName(home->filePath(QStringLiteral("zelvan-main.sqlite")));
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE variable SET label = NULL, unit = NULL")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    Tdm data;
+    TfrmMain w(data);
+    QVERIFY(w.Manager().IsReady()); // the program still starts on it
+    QVERIFY2(!dialogs.Texts.isEmpty() && dialogs.Texts.size() <= 2, qPrintable(QString::number(dialogs.Texts.size())));
+    QVERIFY2(dialogs.Texts.first().contains(QStringLiteral(" messages:")), qPrintable(dialogs.Texts.first().left(200)));
+  }
+
   void startWithoutDatabasesShowsThePlaceholders() {
     WriteIni();
     Tdm data;

@@ -1,5 +1,7 @@
 #include "core/data/TDialogs.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -28,6 +30,52 @@ int TStderrDialogs::Show(TDialogKind kind, const QString& text, int /*buttons*/,
   flat.replace(QStringLiteral("\n\r"), QStringLiteral(" ")).replace(QStringLiteral("\r\n"), QStringLiteral(" "));
   std::fprintf(stderr, "%s: %s\n", KindName(kind), qPrintable(flat));
   return defaultButton;
+}
+
+namespace {
+
+// Collects what the batch holds back, and passes confirmations on.
+class TCollectingDialogs : public TDialogs {
+ public:
+  explicit TCollectingDialogs(TDialogs& next) : Next(next) {}
+  int Show(TDialogKind kind, const QString& text, int buttons, int defaultButton) override {
+    if (kind == TDialogKind::Confirmation) return Next.Show(kind, text, buttons, defaultButton);
+    Texts << text;
+    if (static_cast<int>(kind) > static_cast<int>(Kind)) Kind = kind;
+    return defaultButton;
+  }
+  TDialogs& Next;
+  QStringList Texts;
+  TDialogKind Kind = TDialogKind::Information;
+};
+
+TCollectingDialogs* ActiveBatch = nullptr;
+
+} // namespace
+
+TMessageBatch::TMessageBatch() {
+  if (ActiveBatch) return; // joins the outer batch
+  owner_ = true;
+  ActiveBatch = new TCollectingDialogs(Dialogs());
+  SetDialogs(ActiveBatch);
+}
+
+TMessageBatch::~TMessageBatch() {
+  if (!owner_) return;
+  TCollectingDialogs* batch = ActiveBatch;
+  ActiveBatch = nullptr;
+  if (Installed == batch) SetDialogs(&batch->Next == &DefaultDialogs ? nullptr : &batch->Next);
+  const QStringList& texts = batch->Texts;
+  if (texts.size() == 1) {
+    Dialogs().Show(batch->Kind, texts.first(), mbOK, mbOK);
+  } else if (texts.size() > 1) {
+    QString summary = QStringLiteral("%1 messages:").arg(texts.size());
+    for (int i = 0; i < std::min<int>(texts.size(), ListedAtMost); ++i)
+      summary += QStringLiteral("\n\r") + texts[i];
+    if (texts.size() > ListedAtMost) summary += QStringLiteral("\n\r... and %1 more.").arg(texts.size() - ListedAtMost);
+    Dialogs().Show(batch->Kind, summary, mbOK, mbOK);
+  }
+  delete batch;
 }
 
 TDialogs& Dialogs() {

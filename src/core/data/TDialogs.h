@@ -33,6 +33,24 @@ void ShowError(const QString& text);
 // Returns the button chosen.
 int AskConfirmation(const QString& text, int buttons, int defaultButton);
 
+// While it lives, the information, warning and error messages of one
+// operation are collected instead of shown; when it ends they are shown as
+// one message that lists them (with their count), of the kind of the most
+// severe. Confirmations still ask at once. A batch inside another joins it.
+class TMessageBatch {
+ public:
+  TMessageBatch();
+  ~TMessageBatch();
+  TMessageBatch(const TMessageBatch&) = delete;
+  TMessageBatch& operator=(const TMessageBatch&) = delete;
+
+  // How many messages one summary lists before "... and N more.".
+  static constexpr int ListedAtMost = 25;
+
+ private:
+  bool owner_ = false;
+};
+
 // An error raised by the system itself with one of its fixed texts.
 class EZelvanError : public std::runtime_error {
  public:

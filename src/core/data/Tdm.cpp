@@ -198,18 +198,20 @@ void Tdm::ExecuteSQL(const QString& connection, const QString& statement) {
   db.rollback();
 }
 
-void Tdm::AddRealColumn(const QString& connection, const QString& table, const QString& column) {
+bool Tdm::AddRealColumn(const QString& connection, const QString& table, const QString& column) {
   const auto cannotAdd = [&] {
     ShowError(QStringLiteral("Error: Adding fields to table\r\nCannot add field %1 to table %2.").arg(column, table));
+    return false;
   };
-  if (!IsPlainIdentifier(table) || !IsPlainIdentifier(column)) {
-    cannotAdd();
-    return;
-  }
+  if (!IsPlainIdentifier(table) || !IsPlainIdentifier(column)) return cannotAdd();
   try {
+    const QSqlDatabase db = QSqlDatabase::database(connection, false);
+    const int before = db.record(table).count();
     ExecuteSQL(connection, QLatin1String(Sql::AddColumn).arg(table, column, QStringLiteral("REAL")));
+    // ExecuteSQL reports a failing statement itself; a column count that did not grow tells it here.
+    return db.record(table).count() > before;
   } catch (const EZelvanError&) {
-    cannotAdd();
+    return cannotAdd();
   }
 }
 
@@ -228,7 +230,8 @@ void Tdm::CheckTable(int kind, const QString& table, const TVariableList& catalo
   for (const TVariable* v : catalogue.Items()) {
     if (v->VarType != varType || v->Topic != topic || columns.contains(v->Name, Qt::CaseInsensitive)) continue;
     if (topic == toScenario && !v->Required.Contains(topicType)) continue;
-    AddRealColumn(connection, table, v->Name);
+    // One failure is reported; the table gets no further column after it.
+    if (!AddRealColumn(connection, table, v->Name)) return;
     columns << v->Name;
   }
 }

@@ -41,7 +41,8 @@ class Tdm : public QObject {
   // Runs one statement in a transaction. A failing statement is reported and
   // rolled back; a transaction that cannot begin raises EDatabaseError.
   void ExecuteSQL(const QString& connection, const QString& statement);
-  void AddRealColumn(const QString& connection, const QString& table, const QString& column);
+  // False (reported) when the column could not be added.
+  bool AddRealColumn(const QString& connection, const QString& table, const QString& column);
   // Adds the missing value columns of type `varType` to the table.
   void CheckTable(int kind, const QString& table, const TVariableList& catalogue, int varType, int topicType);
   // Opens `dataset` on the statement over the kind's connection. Errors pass on.

@@ -475,6 +475,8 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
 }
 
 void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
+  // Whatever connecting finds wrong is said in one message.
+  const TMessageBatch messages;
   const bool opened = kind == dkMain ? manager_->ConnectMainDatabase(fileName)
                       : kind == dkAI ? manager_->ConnectAIDatabase(fileName)
                                      : manager_->ConnectTavexDatabase(fileName);
@@ -512,6 +514,7 @@ void TfrmMain::SelectDatabase(int kind) {
   const QString file = ChooseOpenFile(this, title, DatabaseFilter);
   if (file.isEmpty()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  const TMessageBatch messages;
   try {
     LoadDatabase(file, kind);
     if (data_.aqryPRA->Active()) tsHome->PRAFrame()->SelectFirst();

@@ -243,6 +243,7 @@ void TWorkspace::RefreshLkpDatasets() {
 
 void TWorkspace::UpdateAssessmentInfo() {
   if (!manager_.IsReady()) return;
+  const TMessageBatch messages;
   TPRA& pra = *manager_.CurrentPRA;
   SyncLookupsFromPRA();
   {

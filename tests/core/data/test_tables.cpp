@@ -147,3 +147,38 @@ TEST_F(Tables, DatasetEditsAppendsAndDeletesReachTheFileAndRequeryKeepsThePlace)
   EXPECT_THROW(data.aqrySOREL_meta->SetValue("label", "x"), EDatabaseError); // computed column
   data.aqrySOREL_meta->Cancel();
 }
+
+TEST_F(Tables, TheColumnCheckStopsAtItsFirstFailure) {
+  Connect();
+  // A view takes no column: every one of the three aquatic inputs would fail.
+  QueryFile(main.Path(), "CREATE VIEW sc_view AS SELECT id, name FROM sc_aquatic");
+  data.CheckTable(dkMain, "sc_view", manager.Service->VariableList, vtInput, ttAquatic);
+  EXPECT_EQ(dialogs.Texts(TDialogKind::Error).size(), 2) << dialogs.Texts(TDialogKind::Error).join(" | ");
+}
+
+TEST(MessageBatch, TheMessagesOfOneOperationMakeOneDialog) {
+  TRecordingDialogs dialogs;
+  {
+    const TMessageBatch outer;
+    ShowWarning("first");
+    {
+      const TMessageBatch inner; // joins the outer one
+      ShowInformation("second");
+      dialogs.Answers = {mbNo};
+      EXPECT_EQ(AskConfirmation("still asked at once?", mbYes | mbNo, mbYes), mbNo);
+    }
+    for (int i = 0; i < 40; ++i)
+      ShowError(QStringLiteral("error %1").arg(i));
+    EXPECT_EQ(dialogs.Shown.size(), 1); // only the confirmation so far
+  }
+  ASSERT_EQ(dialogs.Shown.size(), 2);
+  EXPECT_EQ(dialogs.Shown[1].first, TDialogKind::Error); // the most severe kind
+  const QString text = dialogs.Shown[1].second;
+  EXPECT_TRUE(text.startsWith("42 messages:\n\rfirst\n\rsecond\n\rerror 0")) << text;
+  EXPECT_TRUE(text.endsWith("... and 17 more.")) << text;
+  {
+    const TMessageBatch single;
+    ShowWarning("alone");
+  }
+  EXPECT_EQ(dialogs.Shown.last(), std::make_pair(TDialogKind::Warning, QStringLiteral("alone")));
+}
