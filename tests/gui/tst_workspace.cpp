@@ -568,6 +568,32 @@ class TestWorkspace : public QObject {
     }
   }
 
+  void everyLabelOfEveryPageIsReadableAt1024x768() {
+    Start();
+    w->showNormal();
+    w->setGeometry(0, 0, 1024, 768);
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    for (const char* page : {"actPagePesticide", "actPageApplication", "actPageAquatic", "actPageTerrestrial",
+                             "actPageBees", "actPageNTA", "actPageGroundwater", "actPageDietary"}) {
+      Find<QAction>(*w, page)->trigger();
+      QApplication::processEvents();
+      for (TframeVariableData* editor : w->CurrentPage()->findChildren<TframeVariableData*>()) {
+        for (QLabel* label : {editor->lblTitle, editor->lblUnit}) {
+          const QFontMetrics metrics(label->font());
+          // No word wider than its label, and every wrapped line within its height.
+          for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            QVERIFY2(
+                metrics.horizontalAdvance(word) <= label->width(),
+                qPrintable(QStringLiteral("%1: \"%2\" in %3 px").arg(QLatin1String(page), word).arg(label->width())));
+          QVERIFY2(label->heightForWidth(label->width()) <= label->height() + 1,
+                   qPrintable(QStringLiteral("%1: \"%2\" cut").arg(QLatin1String(page), label->text())));
+        }
+      }
+      auto* frame = w->CurrentPage()->findChild<TframeManageItem*>();
+      QVERIFY(QFontMetrics(frame->font()).horizontalAdvance(frame->title()) < frame->width());
+    }
+  }
+
   void editedValuesSurviveClosingTheProgram() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -138,7 +139,14 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
     assessments_.push_back(frame);
   }
   panelLayout->addStretch();
-  aLayout->addWidget(panels, 1, 0);
+  // On a small screen the panels scroll rather than lose the last ones.
+  auto* scroll = new QScrollArea(assessments);
+  scroll->setObjectName(QStringLiteral("sbAssessments"));
+  scroll->setWidget(panels);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  aLayout->addWidget(scroll, 1, 0);
   aLayout->setRowStretch(1, 1);
   selLayout->addWidget(assessments, 1);
   return tsScenSelect;

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QSplitter>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +63,9 @@ TTopicPage::TTopicPage(TTopicType topic, Tdm& data, QWidget* parent)
   itemFrame_ = new TframeManageItem(body);
   itemFrame_->setObjectName(QLatin1String(info.FrameName));
   itemFrame_->setTitle(QLatin1String(info.GroupCaption));
-  itemFrame_->setFixedWidth(280);
+  // Wide enough for its title ("Select and Manage Groundwater Scenarios").
+  const int frameWidth = std::max(250, itemFrame_->fontMetrics().horizontalAdvance(itemFrame_->title()) + 30);
+  itemFrame_->setFixedWidth(frameWidth);
   itemFrame_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
   left->addWidget(itemFrame_);
   // A protected item (reference or placeholder) says why its values do not change.
@@ -71,7 +74,7 @@ TTopicPage::TTopicPage(TTopicType topic, Tdm& data, QWidget* parent)
                             body);
   notice->setObjectName(QStringLiteral("lblProtected"));
   notice->setWordWrap(true);
-  notice->setFixedWidth(280);
+  notice->setFixedWidth(frameWidth);
   notice->setStyleSheet(QStringLiteral("QLabel { background: #fff8b3; border: 1px solid #cfb64e; padding: 4px; }"));
   notice->hide();
   left->addWidget(notice);

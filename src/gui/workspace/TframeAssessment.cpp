@@ -58,15 +58,15 @@ TEtrHints HintsOf(int area) {
 } // namespace
 
 TframeAssessment::TframeAssessment(QWidget* parent) : QFrame(parent) {
-  setFixedHeight(45);
+  setFixedHeight(38); // six of them and the lookups fit a 1024 x 768 screen
   setFrameShape(QFrame::StyledPanel);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(4, 1, 4, 1);
   btnTopic = new QToolButton(this);
   btnTopic->setObjectName(QStringLiteral("btnTopic"));
   btnTopic->setAutoRaise(true);
-  btnTopic->setIconSize(QSize(32, 32));
-  btnTopic->setFixedSize(41, 41);
+  btnTopic->setIconSize(QSize(30, 30));
+  btnTopic->setFixedSize(36, 36);
   lblTopic = new QLabel(QStringLiteral("Assessment"), this);
   lblTopic->setObjectName(QStringLiteral("lblTopic"));
   QFont big(QStringLiteral("Trebuchet MS"));
@@ -90,7 +90,7 @@ TframeAssessment::TframeAssessment(QWidget* parent) : QFrame(parent) {
   const auto square = [&](QLabel*& s, const char* name) {
     s = new QLabel(this);
     s->setObjectName(QLatin1String(name));
-    s->setFixedSize(34, 34);
+    s->setFixedSize(34, 34); // the 32-pixel pictures
     s->setPixmap(TArtwork::RiskPicture(0));
     s->setToolTip(QStringLiteral("undefined"));
     layout->addWidget(s);
@@ -100,8 +100,8 @@ TframeAssessment::TframeAssessment(QWidget* parent) : QFrame(parent) {
   btnResults = new QToolButton(this);
   btnResults->setObjectName(QStringLiteral("btnResults"));
   btnResults->setIcon(TArtwork::RiskPicture(7, 40));
-  btnResults->setIconSize(QSize(36, 36));
-  btnResults->setFixedSize(45, 45);
+  btnResults->setIconSize(QSize(32, 32));
+  btnResults->setFixedSize(36, 36);
   btnResults->setAutoRaise(true);
   connect(btnResults, &QToolButton::clicked, this, [this] {
     if (ShowResults) ShowResults(AssessmentType);
@@ -159,6 +159,7 @@ QWidget* TframeAssessment::BuildHeading(QWidget* parent) {
     auto* label = new QLabel(QLatin1String(c.Text), heading);
     label->setStyleSheet(QStringLiteral("font-weight: bold;"));
     label->setFixedWidth(c.Width);
+    label->setWordWrap(true); // "State Of Input Data" is wider than its column
     label->setAlignment(c.Width == 95 ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
     if (c.Hint) label->setToolTip(QLatin1String(c.Hint));
     layout->addWidget(label);

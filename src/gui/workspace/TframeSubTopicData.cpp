@@ -22,11 +22,11 @@ TframeSubTopicData::TframeSubTopicData(QWidget* parent) : QFrame(parent) {
   lblTitle->setFont(f);
   top->addWidget(lblTitle);
   layout_->addWidget(pnlTop);
-  setFixedHeight(24);
+  // As high as its editors need: a wrapped label makes its row higher.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 }
 
 void TframeSubTopicData::AddEditor(QWidget* editor) {
   layout_->addWidget(editor);
   ++ItemCount;
-  setFixedHeight(ItemCount * 25 + 24);
 }

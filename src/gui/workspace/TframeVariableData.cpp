@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QToolButton>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -55,13 +56,16 @@ QString ShownText(double v, int precision) {
 } // namespace
 
 TframeVariableData::TframeVariableData(QWidget* parent) : QFrame(parent) {
-  setFixedHeight(24);
+  // One line, or two where a long label or unit wraps: never cut.
+  setMinimumHeight(24);
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   auto* layout = new QHBoxLayout(this);
   layout->setContentsMargins(2, 1, 2, 1);
   layout->setSpacing(4);
   lblTitle = new QLabel(QStringLiteral("Title"), this);
   lblTitle->setObjectName(QStringLiteral("lblTitle"));
   lblTitle->setMinimumWidth(60);
+  lblTitle->setWordWrap(true);
   btnHelp = new QToolButton(this);
   btnHelp->setObjectName(QStringLiteral("btnHelp"));
   btnHelp->setAutoRaise(true);
@@ -70,7 +74,7 @@ TframeVariableData::TframeVariableData(QWidget* parent) : QFrame(parent) {
   connect(btnHelp, &QToolButton::clicked, this, &TframeVariableData::btnHelpClick);
   edtValue = new QLineEdit(this);
   edtValue->setObjectName(QStringLiteral("edtValue"));
-  edtValue->setFixedWidth(97);
+  edtValue->setFixedWidth(80);
   edtValue->setAlignment(Qt::AlignRight);
   edtValue->installEventFilter(this);
   connect(edtValue, &QLineEdit::returnPressed, this, &TframeVariableData::edtValueExit);
@@ -90,15 +94,16 @@ TframeVariableData::TframeVariableData(QWidget* parent) : QFrame(parent) {
   UpDown->hide();
   lblChoice = new QLabel(QStringLiteral("(x)"), this);
   lblChoice->setObjectName(QStringLiteral("lblChoice"));
-  lblChoice->setFixedWidth(24);
+  lblChoice->setFixedWidth(20);
   lblUnit = new QLabel(QStringLiteral("Unit"), this);
   lblUnit->setObjectName(QStringLiteral("lblUnit"));
-  layout->addWidget(lblTitle, 1);
+  layout->addWidget(lblTitle, 3);
   layout->addWidget(btnHelp);
   layout->addWidget(edtValue);
   layout->addWidget(UpDown);
   layout->addWidget(lblChoice);
   lblUnit->setMinimumWidth(40);
+  lblUnit->setWordWrap(true);
   layout->addWidget(lblUnit, 1);
 }
 
@@ -141,6 +146,19 @@ void TframeVariableData::LoadVariable(const TVariable* variable, TDataSet* datas
     dataset_ = nullptr;
     lblTitle->setText(variable->Label);
     lblUnit->setText(variable->Unit);
+    // Labels wrap between words; a single word is never cut.
+    const auto widestWord = [](const QLabel* label, int least) {
+      int widest = least;
+      for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        widest = std::max(widest, label->fontMetrics().horizontalAdvance(word) + 2);
+      return widest;
+    };
+    lblTitle->setMinimumWidth(widestWord(lblTitle, 60));
+    lblUnit->setMinimumWidth(widestWord(lblUnit, 40));
+    // The whole label, unit and range, whatever the width of the page.
+    const QString whole = variable->Label + QStringLiteral(" [") + variable->Unit + QStringLiteral("], range ");
+    lblTitle->setToolTip(whole + RangeText());
+    lblUnit->setToolTip(whole + RangeText());
     if (!dataset) throw EZelvanError(QStringLiteral("no dataset"));
     if (!dataset->Active()) dataset->Open();
     if (!dataset->HasField(variable->Name)) {
