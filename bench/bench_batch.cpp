@@ -1,0 +1,93 @@
+// The batch loop on the reference databases: N PRAs created on the catalogue,
+// their eight items loaded by id, the application values of the case set,
+// all six areas calculated, every PRA kept until the end. Prints the time per
+// PRA, the total, the time to free them and the peak resident memory.
+// Usage: bench_batch [N ...]   (default 1000 10000 100000)
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+namespace {
+
+// Resident memory now, in KiB.
+long RssKiB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+long PeakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i)
+    counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {1000, 10000, 100000};
+
+  QTemporaryDir dir;
+  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
+  Tdm data;
+  TManager manager(data);
+  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
+    std::fprintf(stderr, "cannot open the reference databases\n");
+    return 1;
+  }
+  const TVariableList& catalogue = manager.Service->VariableList;
+  TPRALoader loader(data);
+  TPRA reference(catalogue);
+  loader.SelectPRA(reference, 1);
+
+  std::printf("%10s %14s %12s %12s %16s %14s\n", "N", "per PRA (us)", "total (s)", "free (s)", "kept (KiB/PRA)",
+              "peak RSS (MiB)");
+  for (int n : counts) {
+    std::vector<std::unique_ptr<TPRA>> kept;
+    kept.reserve(n);
+    const long before = RssKiB();
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < n; ++i) {
+      auto pra = std::make_unique<TPRA>(catalogue);
+      for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+        pra->SetTopicId(t, reference.GetTopicId(t));
+      loader.LoadItems(*pra);
+      // A case of its own: dose, stacked dose, number and interval of applications.
+      TTopic& ap = *pra->ApplicationTopic;
+      const double m = 100 + i % 900;
+      ap.SetValue(QStringLiteral("M"), m);
+      ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);
+      ap.SetValue(QStringLiteral("N"), 2);
+      ap.SetValue(QStringLiteral("DT"), 7 + i % 14);
+      pra->CalculateAll(false);
+      kept.push_back(std::move(pra));
+    }
+    const double total = timer.nsecsElapsed() / 1e9;
+    const double perPRA = double(RssKiB() - before) / n;
+    timer.restart();
+    kept.clear();
+    kept.shrink_to_fit();
+    const double freeing = timer.nsecsElapsed() / 1e9;
+    std::printf("%10d %14.2f %12.3f %12.3f %16.2f %14.1f\n", n, total / n * 1e6, total, freeing, perPRA,
+                PeakRssKiB() / 1024.0);
+    std::fflush(stdout);
+  }
+  return 0;
+}
