@@ -53,9 +53,9 @@ class TModel {
   TTopic& AP;
   TTopic& SC;
 
-  TFloat Get(TTopic& topic, const char* name) { return topic.GetValue(QLatin1String(name)); }
-  void Set(TTopic& topic, const char* name, TFloat value) { topic.SetValue(QLatin1String(name), value.Value()); }
-  bool IsUndefined(TTopic& topic, const char* name) { return topic.IsUndefined(QLatin1String(name)); }
+  TFloat Get(TTopic& topic, const char* name) { return topic.GetValue(name); }
+  void Set(TTopic& topic, const char* name, TFloat value) { topic.SetValue(name, value.Value()); }
+  bool IsUndefined(TTopic& topic, const char* name) { return topic.IsUndefined(name); }
 
   // ADI_CALC := NOAEL_T_M / EF_M when both are defined.
   void CalcAdiFromNoael();

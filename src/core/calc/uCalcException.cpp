@@ -7,9 +7,9 @@ namespace {
 void Derive(TPRA& pra, const QString& name) {
   TTopic& PE = *pra.PesticideTopic;
   TTopic& DI = *pra.Dietary->Scenario;
-  const auto defined = [](TTopic& t, const char* n) { return !t.IsUndefined(QLatin1String(n)); };
-  const auto get = [](TTopic& t, const char* n) { return TFloat(t.GetValue(QLatin1String(n))); };
-  const auto set = [](TTopic& t, const char* n, TFloat v) { t.SetValue(QLatin1String(n), v.Value()); };
+  const auto defined = [](TTopic& t, const char* n) { return !t.IsUndefined(n); };
+  const auto get = [](TTopic& t, const char* n) { return TFloat(t.GetValue(n)); };
+  const auto set = [](TTopic& t, const char* n, TFloat v) { t.SetValue(n, v.Value()); };
 
   if (name == QLatin1String("KOM")) {
     if (defined(PE, "KOM")) set(PE, "KOC", get(PE, "KOM") * TFloat(1.724));

@@ -57,8 +57,8 @@ void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::fun
   } catch (const std::exception& e) {
     scenario.AddMessage(QString::fromLocal8Bit(e.what()));
   }
-  result.RiskClass1 = RiskClassOf(scenario.GetValue(QLatin1String(etr.Etr1)));
-  if (etr.Etr2) result.RiskClass2 = RiskClassOf(scenario.GetValue(QLatin1String(etr.Etr2)));
+  result.RiskClass1 = RiskClassOf(scenario.GetValue(etr.Etr1));
+  if (etr.Etr2) result.RiskClass2 = RiskClassOf(scenario.GetValue(etr.Etr2));
   result.PesticideMessages = &model.PE.Messages;
   result.ApplicationMessages = &model.AP.Messages;
   result.ScenarioMessages = &scenario.Messages;

@@ -27,6 +27,11 @@ QString Quoted(const QString& identifier) {
 
 const QString ProtectionField = QStringLiteral("readonly");
 
+quint64 NextFieldsVersion() {
+  static quint64 version = 0;
+  return ++version;
+}
+
 } // namespace
 
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
@@ -73,6 +78,7 @@ void TDataSet::Close() {
   fields_.clear();
   rows_.clear();
   baseColumns_.clear();
+  fieldsVersion_ = NextFieldsVersion();
   current_ = -1;
   SetState(dsInactive);
   emit RowsChanged();
@@ -118,6 +124,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
 
   fields_ = fields;
   rows_ = std::move(rows);
+  fieldsVersion_ = NextFieldsVersion();
   baseColumns_ = baseColumns;
   current_ = rows_.isEmpty() ? -1 : 0;
   if (keepKey.isValid() && Locate(keyField_, keepKey)) return;
@@ -128,6 +135,7 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   Close();
   fields_ = other.fields_;
   rows_ = other.rows_;
+  fieldsVersion_ = NextFieldsVersion();
   current_ = rows_.isEmpty() ? -1 : 0;
   SetState(dsBrowse);
   emit RowsChanged();

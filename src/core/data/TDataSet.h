@@ -65,6 +65,10 @@ class TDataSet : public QObject {
   bool Locate(const QString& field, const QVariant& value);
 
   int FieldCount() const { return static_cast<int>(fields_.size()); }
+  // Changes whenever the fields may have changed (each read, close or copy),
+  // and is never the same for two readings of any datasets: a cache of field
+  // indexes keyed on it stays right.
+  quint64 FieldsVersion() const { return fieldsVersion_; }
   const QStringList& FieldNames() const { return fields_; }
   int FieldIndex(const QString& name) const; // -1 when absent
   bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
@@ -116,6 +120,7 @@ class TDataSet : public QObject {
   QStringList fields_;
   QVector<TRow> rows_;
   int current_ = -1;
+  quint64 fieldsVersion_ = 0;
   TState state_ = dsInactive;
   TRow saved_;            // current row before Edit/Append
   int insertOrigin_ = -1; // current row before Append

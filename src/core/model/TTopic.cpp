@@ -38,20 +38,40 @@ QString CellText(const QVariant& cell) {
 const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");
 } // namespace
 
-TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType) : PRA(pra), TopicType(topicType) {
-  const int topic = TopicTypeToVariableTopic(topicType);
-  for (const TVariable* v : catalogue.Items()) {
-    if (v->Topic != topic) continue;
-    if (topic == toScenario && !v->Required.Contains(topicType)) continue;
+TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType)
+    : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)) {
+  Values.reserve(Layout->Count());
+  for (const TVariable* v : Layout->Variables())
     Values.push_back(std::make_unique<TVariableValue>(v));
-  }
   Count = static_cast<int>(Values.size());
 }
 
 TVariableValue* TTopic::FindValue(const QString& name) const {
-  for (const auto& v : Values)
-    if (v->Variable->Name == name) return v.get();
-  return nullptr;
+  const int i = Layout->IndexOf(name);
+  return i >= 0 ? Values[i].get() : nullptr;
+}
+
+TVariableValue* TTopic::FindValue(const char* name) const {
+  const int i = Layout->IndexOf(name);
+  return i >= 0 ? Values[i].get() : nullptr;
+}
+
+double TTopic::GetValue(const char* name) {
+  if (const TVariableValue* v = FindValue(name); v && v->Value != UNDEFINED_VALUE) return v->Value;
+  return GetValue(QString::fromLatin1(name)); // the messages
+}
+
+void TTopic::SetValue(const char* name, double value) {
+  if (TVariableValue* v = FindValue(name)) {
+    v->StoreValue(value);
+    return;
+  }
+  SetValue(QString::fromLatin1(name), value);
+}
+
+bool TTopic::IsUndefined(const char* name) const {
+  const TVariableValue* v = FindValue(name);
+  return !v || v->Value == UNDEFINED_VALUE;
 }
 
 double TTopic::GetValue(const QString& name) {
@@ -105,9 +125,11 @@ void TTopic::Reset() {
 void TTopic::FillValues(const TDataSet& dataset) {
   LoadMessages.clear();
   const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
-  for (const auto& v : Values) {
+  const std::vector<int>& columns = Layout->Columns(dataset);
+  for (size_t i = 0; i < Values.size(); ++i) {
+    TVariableValue* v = Values[i].get();
     const TVariable* var = v->Variable;
-    const int column = dataset.FieldIndex(var->Name);
+    const int column = columns[i];
     if (column < 0) continue;
     const QVariant cell = dataset.Value(column);
     double number = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TTopicLayout.h"
 #include "core/model/TVariableValue.h"
 
 #include <QStringList>
@@ -22,6 +23,7 @@ class TTopic {
 
   TPRA* PRA; // not owned
   TTopicType TopicType;
+  const TTopicLayout* Layout; // the catalogue's, shared by every topic of the type
   std::vector<std::unique_ptr<TVariableValue>> Values;
   int Count;
   QStringList Messages;
@@ -37,6 +39,12 @@ class TTopic {
   double GetValue(const QString& name);
   void SetValue(const QString& name, double value);
   bool IsUndefined(const QString& name) const;
+  // The same by a name's characters, as the models name their values: each
+  // name is resolved once for all topics of the type, with no string made.
+  TVariableValue* FindValue(const char* name) const;
+  double GetValue(const char* name);
+  void SetValue(const char* name, double value);
+  bool IsUndefined(const char* name) const;
   void ClearValues(const TVariableTypeSet& types);
   // Back to what a new PRA holds: no name, every value its constant, default
   // or undefined, no messages. Writes nothing to any row.

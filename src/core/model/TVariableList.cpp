@@ -77,6 +77,8 @@ TVariableList::TVariableList(Tdm& data) {
     items_.push_back(v.get());
     owned_.push_back(std::move(v));
   }
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    layouts_[t] = std::make_unique<TTopicLayout>(*this, static_cast<TTopicType>(t));
 }
 
 const TVariable* TVariableList::FindByName(const QString& name) const {

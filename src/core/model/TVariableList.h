@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/model/TTopicLayout.h"
 #include "core/model/TVariable.h"
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -21,8 +23,11 @@ class TVariableList {
   int Count() const { return static_cast<int>(items_.size()); }
   // The first variable of that name, compared without regard to case.
   const TVariable* FindByName(const QString& name) const;
+  // The values a topic of that type holds (0..7).
+  const TTopicLayout& Layout(int topicType) const { return *layouts_.at(topicType); }
 
  private:
   std::vector<std::unique_ptr<TVariable>> owned_;
   std::vector<const TVariable*> items_;
+  std::array<std::unique_ptr<TTopicLayout>, TOPIC_TYPE_COUNT> layouts_;
 };

@@ -1,0 +1,41 @@
+#include "core/model/TTopicLayout.h"
+
+#include "core/data/TDataSet.h"
+#include "core/model/TVariableList.h"
+
+TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
+  const int topic = TopicTypeToVariableTopic(topicType);
+  for (const TVariable* v : catalogue.Items()) {
+    if (v->Topic != topic) continue;
+    if (topic == toScenario && !v->Required.Contains(topicType)) continue;
+    // The first of a name wins.
+    if (!byName_.contains(v->Name)) byName_.insert(v->Name, static_cast<int>(variables_.size()));
+    variables_.push_back(v);
+  }
+}
+
+int TTopicLayout::IndexOf(const QString& name) const {
+  return byName_.value(name, -1);
+}
+
+int TTopicLayout::IndexOf(const char* name) const {
+  const auto known = byPointer_.find(name);
+  if (known != byPointer_.end() && known->second >= 0 && variables_[known->second]->Name == QLatin1String(name))
+    return known->second;
+  // A name the topic does not hold is not remembered: the same pointer may
+  // later hold another text.
+  const int index = IndexOf(QString::fromLatin1(name));
+  if (index >= 0) byPointer_[name] = index;
+  return index;
+}
+
+const std::vector<int>& TTopicLayout::Columns(const TDataSet& dataset) const {
+  TColumns& columns = columns_[&dataset];
+  if (columns.Version != dataset.FieldsVersion() || columns.Index.size() != variables_.size()) {
+    columns.Version = dataset.FieldsVersion();
+    columns.Index.resize(variables_.size());
+    for (size_t i = 0; i < variables_.size(); ++i)
+      columns.Index[i] = dataset.FieldIndex(variables_[i]->Name);
+  }
+  return columns.Index;
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/model/TTopicType.h"
+
+#include <QHash>
+#include <QString>
+#include <unordered_map>
+#include <vector>
+
+class TDataSet;
+class TVariable;
+class TVariableList;
+
+// Which values a topic of one type holds, and in which order, for one
+// catalogue. Every topic of that type shares it, so a name or a dataset
+// column is resolved once, not on every read. Single-threaded, as the whole
+// program is.
+class TTopicLayout {
+ public:
+  // "PE" variables for the pesticide, "AP" for the application, and the "SC"
+  // variables required by the area for an area's scenario, in catalogue order.
+  TTopicLayout(const TVariableList& catalogue, TTopicType topicType);
+
+  const std::vector<const TVariable*>& Variables() const { return variables_; }
+  int Count() const { return static_cast<int>(variables_.size()); }
+
+  // The index of the first value of exactly that name; -1 when the topic
+  // holds none. A character pointer (a model's literal) is remembered with
+  // its index, and a hit is checked against the name, so any pointer is safe.
+  int IndexOf(const char* name) const;
+  int IndexOf(const QString& name) const;
+
+  // For each value, the index of its column among the dataset's fields (-1
+  // when absent), worked out once for each statement the dataset reads.
+  const std::vector<int>& Columns(const TDataSet& dataset) const;
+
+ private:
+  struct TColumns {
+    quint64 Version = 0;
+    std::vector<int> Index;
+  };
+  std::vector<const TVariable*> variables_;
+  QHash<QString, int> byName_;
+  mutable std::unordered_map<const char*, int> byPointer_;
+  mutable std::unordered_map<const TDataSet*, TColumns> columns_;
+};
