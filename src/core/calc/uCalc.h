@@ -31,6 +31,8 @@ double CalcTWA(int interval, int count, int window, double c1, double k);
 // a model's own messages (an arithmetic fault above all) must survive its run
 // and the runs after it. Raises nothing.
 void DeriveValues(TPRA& pra, const QString& name, bool clearMessages = true);
+// The same for a catalogue variable, whose rule is looked up only once.
+void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages = true);
 
 // The variables of an area's first and second result (the second is nullptr
 // for areas with one result); both nullptr outside 0..5.

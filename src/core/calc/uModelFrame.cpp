@@ -63,5 +63,5 @@ void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::fun
   result.ApplicationMessages = &model.AP.Messages;
   result.ScenarioMessages = &scenario.Messages;
   for (const auto& v : scenario.Values)
-    DeriveValues(pra, v->Variable->Name, false);
+    DeriveValues(pra, *v->Variable, false);
 }

@@ -3,6 +3,8 @@
 #include "core/data/TDataSet.h"
 #include "core/model/TVariableList.h"
 
+#include <cstring>
+
 TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
   const int topic = TopicTypeToVariableTopic(topicType);
   for (const TVariable* v : catalogue.Items()) {
@@ -20,12 +22,11 @@ int TTopicLayout::IndexOf(const QString& name) const {
 
 int TTopicLayout::IndexOf(const char* name) const {
   const auto known = byPointer_.find(name);
-  if (known != byPointer_.end() && known->second >= 0 && variables_[known->second]->Name == QLatin1String(name))
-    return known->second;
-  // A name the topic does not hold is not remembered: the same pointer may
-  // later hold another text.
+  if (known != byPointer_.end() && std::strcmp(known->second.Text.c_str(), name) == 0) return known->second.Index;
+  // A name the topic does not hold is not remembered: it leads to a message
+  // anyway, and the same pointer may later hold another text.
   const int index = IndexOf(QString::fromLatin1(name));
-  if (index >= 0) byPointer_[name] = index;
+  if (index >= 0) byPointer_[name] = {index, name};
   return index;
 }
 

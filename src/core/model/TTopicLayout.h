@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -41,6 +42,10 @@ class TTopicLayout {
   };
   std::vector<const TVariable*> variables_;
   QHash<QString, int> byName_;
-  mutable std::unordered_map<const char*, int> byPointer_;
+  struct TKnownName {
+    int Index;
+    std::string Text; // checked on every hit: the pointer may later hold another text
+  };
+  mutable std::unordered_map<const char*, TKnownName> byPointer_;
   mutable std::unordered_map<const TDataSet*, TColumns> columns_;
 };

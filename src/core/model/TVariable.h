@@ -44,6 +44,7 @@ class TVariable {
   double RangeMin = -std::numeric_limits<double>::infinity();
   double RangeMax = std::numeric_limits<double>::infinity();
   TTopicTypeSet Required;
+  mutable std::int8_t DerivedRule = -1; // which derived-value rule the name starts, once looked up (calc)
 
   bool HasConstant() const { return Constant != UNDEFINED_VALUE; }
   bool HasDefault() const { return Default != UNDEFINED_VALUE; }
