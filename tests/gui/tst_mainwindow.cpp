@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "TOtherProgram.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
@@ -132,13 +133,8 @@ class TestMainWindow : public QObject {
 
   void aDatabaseWithoutAnItemColumnIsRefusedAtStartUpNotAborted() {
     ReferenceIni();
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-      db.setDatabaseName(home->filePath(QStringLiteral("zelvan-main.sqlite")));
-      QVERIFY(db.open());
-      QVERIFY(QSqlQuery(db).exec(QStringLiteral("ALTER TABLE sc_nta RENAME COLUMN id TO nr")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    QVERIFY(TOtherProgram(home->filePath(QStringLiteral("zelvan-main.sqlite")))
+                .Run(QStringLiteral("ALTER TABLE sc_nta RENAME COLUMN id TO nr")));
     for (int start = 0; start < 2; ++start) { // the path stays in the settings: every start refuses it
       dialogs.Texts.clear();
       Tdm data;
@@ -154,13 +150,8 @@ class TestMainWindow : public QObject {
 
   void aCatalogueWithoutLabelsGivesOneMessagePerDatabaseNotHundreds() {
     ReferenceIni();
-    {
-      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("damage"));
-      db.setDatabaseName(home->filePath(QStringLiteral("zelvan-main.sqlite")));
-      QVERIFY(db.open());
-      QVERIFY(QSqlQuery(db).exec(QStringLiteral("UPDATE variable SET label = NULL, unit = NULL")));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("damage"));
+    QVERIFY(TOtherProgram(home->filePath(QStringLiteral("zelvan-main.sqlite")))
+                .Run(QStringLiteral("UPDATE variable SET label = NULL, unit = NULL")));
     Tdm data;
     TfrmMain w(data);
     QVERIFY(w.Manager().IsReady()); // the program still starts on it

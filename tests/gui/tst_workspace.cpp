@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "TOtherProgram.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
@@ -46,22 +47,6 @@ QVariant Query(const QString& path, const QString& sql) {
   QSqlDatabase::removeDatabase(QStringLiteral("probe"));
   return result;
 }
-
-// Runs statements through a connection of its own, as another program would;
-// it may hold a transaction open across calls.
-class TOtherProgram {
- public:
-  explicit TOtherProgram(const QString& path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-    db.setDatabaseName(path);
-    db.open();
-  }
-  ~TOtherProgram() { QSqlDatabase::removeDatabase(QStringLiteral("other")); }
-  void Run(const QString& sql) {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other")));
-    QVERIFY2(q.exec(sql), qPrintable(sql));
-  }
-};
 
 // Answers the next modal dialog of the item editor with OK or Cancel,
 // after setting its texts.
@@ -447,10 +432,10 @@ class TestWorkspace : public QObject {
     QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
     {
       TOtherProgram other(main);
-      other.Run(QStringLiteral("BEGIN EXCLUSIVE"));
+      QVERIFY(other.Run(QStringLiteral("BEGIN EXCLUSIVE")));
       dialogs.Answers = {mbYes}; // a copy of the displayed item
       frame->btnNewClick();
-      other.Run(QStringLiteral("ROLLBACK"));
+      QVERIFY(other.Run(QStringLiteral("ROLLBACK")));
     }
     QVERIFY(dialogs.Texts.last().startsWith(QStringLiteral("Cannot create the new item.")));
     QVERIFY2(dialogs.Texts.last().contains(main), qPrintable(dialogs.Texts.last())); // which file
@@ -512,10 +497,10 @@ class TestWorkspace : public QObject {
     Start();
     TframeVariableData* depth = AquaticDepthOf(2);
     TOtherProgram other(main);
-    other.Run(QStringLiteral("UPDATE sc_aquatic SET H = 7 WHERE id = 2"));
+    QVERIFY(other.Run(QStringLiteral("UPDATE sc_aquatic SET H = 7 WHERE id = 2")));
     Type(depth, QStringLiteral("0.4")); // what this window still shows
     QCOMPARE(StoredDepth(2), 0.4);
-    other.Run(QStringLiteral("DELETE FROM sc_aquatic WHERE id = 2"));
+    QVERIFY(other.Run(QStringLiteral("DELETE FROM sc_aquatic WHERE id = 2")));
     Type(depth, QStringLiteral("0.5"));
     QCOMPARE(dialogs.Texts.last(), ItemGoneMessage);
   }
@@ -524,8 +509,8 @@ class TestWorkspace : public QObject {
     QVERIFY(Query(main, QStringLiteral("SELECT 1")).isValid());
     {
       TOtherProgram other(main);
-      other.Run(QStringLiteral("UPDATE variable SET descr = 'Depth %1 of %2' WHERE name = 'H'"));
-      other.Run(QStringLiteral("UPDATE sc_aquatic SET L = 9e999 WHERE id = 3"));
+      QVERIFY(other.Run(QStringLiteral("UPDATE variable SET descr = 'Depth %1 of %2' WHERE name = 'H'")));
+      QVERIFY(other.Run(QStringLiteral("UPDATE sc_aquatic SET L = 9e999 WHERE id = 3")));
     }
     Start();
     TframeVariableData* depth = AquaticDepthOf(2);
@@ -547,7 +532,7 @@ class TestWorkspace : public QObject {
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
     QVERIFY(Panel(ttNTA)->lblETR1->text() != QStringLiteral("n.a."));
     // Another program deletes the PRA's arthropod scenario; the lists are read again.
-    TOtherProgram(main).Run(QStringLiteral("DELETE FROM sc_nta WHERE id = 1"));
+    QVERIFY(TOtherProgram(main).Run(QStringLiteral("DELETE FROM sc_nta WHERE id = 1")));
     w->Manager().DataChanged = true;
     Find<QAction>(*w, "actPageHome")->trigger();
     QCOMPARE(Find<TLookupCombo>(*w, "lkpNT")->currentIndex(), -1);

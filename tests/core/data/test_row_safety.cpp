@@ -1,3 +1,4 @@
+#include "TOtherProgram.h"
 #include "TestSupport.h"
 #include "core/data/TManager.h"
 #include "core/data/TPRALoader.h"
@@ -16,27 +17,13 @@ struct RowSafety : TConnectedFixture {
   QString Name() { return ap().AsString("name"); }
 };
 
-// A second connection to a file, as another program holds it.
-struct TOtherProgram {
-  explicit TOtherProgram(const QString& path) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
-    db.setDatabaseName(path);
-    db.open();
-  }
-  ~TOtherProgram() { QSqlDatabase::removeDatabase(QStringLiteral("other")); }
-  void Run(const QString& sql) {
-    QSqlQuery q(QSqlDatabase::database(QStringLiteral("other")));
-    EXPECT_TRUE(q.exec(sql)) << sql;
-  }
-};
-
 } // namespace
 
 TEST_F(RowSafety, AFailedInsertReturnsToTheRowItStartedFrom) {
   Connect();
   ap().Locate("name", "Alpha spray");
   TOtherProgram other(main.Path());
-  other.Run("BEGIN EXCLUSIVE");
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
   ap().Append();
   ap().SetValue("name", "New one");
   try {
@@ -50,14 +37,14 @@ TEST_F(RowSafety, AFailedInsertReturnsToTheRowItStartedFrom) {
   ap().Cancel();
   EXPECT_EQ(Name(), "Alpha spray"); // not the last row of the list
   EXPECT_EQ(ap().RecordCount(), 3);
-  other.Run("ROLLBACK");
+  ASSERT_TRUE(other.Run("ROLLBACK"));
 }
 
 TEST_F(RowSafety, AnEditOrDeleteOfARowAnotherProgramDeletedIsAFailure) {
   Connect();
   ap().Locate("name", "Zeta spray");
   TOtherProgram other(main.Path());
-  other.Run("DELETE FROM application WHERE name = 'Zeta spray'");
+  ASSERT_TRUE(other.Run("DELETE FROM application WHERE name = 'Zeta spray'"));
   ap().Edit();
   ap().SetValue("M", 600);
   try {
@@ -122,7 +109,7 @@ TEST_F(RowSafety, AnItemTableWithoutItsColumnsRefusesTheDatabase) {
   };
   for (const auto& c : cases) {
     TFixtureFile file(c.Main ? MainFixtureSql : PesticideFixtureSql);
-    TOtherProgram(file.Path()).Run(QLatin1String(c.Sql));
+    ASSERT_TRUE(TOtherProgram(file.Path()).Run(QLatin1String(c.Sql)));
     const bool opened = c.Main ? manager.ConnectMainDatabase(file.Path()) : manager.ConnectAIDatabase(file.Path());
     EXPECT_FALSE(opened) << c.Sql;
     EXPECT_EQ(manager.LastFailure, QLatin1String(c.Reason));

@@ -1,10 +1,9 @@
+#include "TOtherProgram.h"
 #include "TestSupport.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "core/model/TValueControl.h"
 
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -223,14 +222,9 @@ TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculatio
   TRecordingDialogs dialogs;
   TFixtureFile main(MainFixtureSql, "main.sqlite");
   TFixtureFile ai(PesticideFixtureSql, "ai.sqlite");
-  {
-    // Another program wrote text and a value beyond every sensible range.
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
-    db.setDatabaseName(main.Path());
-    ASSERT_TRUE(db.open());
-    QSqlQuery(db).exec("UPDATE application SET M = 'abc', N = x'00ff' WHERE name = 'Zeta spray'");
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+  // Another program wrote text and binary data into number columns.
+  ASSERT_TRUE(
+      TOtherProgram(main.Path()).Run("UPDATE application SET M = 'abc', N = x'00ff' WHERE name = 'Zeta spray'"));
   Tdm data;
   TManager manager(data);
   ASSERT_TRUE(manager.ConnectMainDatabase(main.Path()));
