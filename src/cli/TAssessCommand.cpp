@@ -31,8 +31,8 @@ QJsonObject ValuesObject(const std::vector<TVariableValue*>& values) {
 
 std::vector<TVariableValue*> ScenarioValues(const TAssessment& a) {
   std::vector<TVariableValue*> values;
-  for (const auto& v : a.Scenario->Values)
-    values.push_back(v.get());
+  for (TVariableValue& v : a.Scenario->Values)
+    values.push_back(&v);
   return values;
 }
 

@@ -62,6 +62,6 @@ void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::fun
   result.PesticideMessages = &model.PE.Messages;
   result.ApplicationMessages = &model.AP.Messages;
   result.ScenarioMessages = &scenario.Messages;
-  for (const auto& v : scenario.Values)
-    DeriveValues(pra, *v->Variable, false);
+  for (const TVariableValue& v : scenario.Values)
+    DeriveValues(pra, *v.Variable, false);
 }

@@ -4,21 +4,34 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
 
-TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
+namespace {
+
+const TVariableValue& Deref(const TVariableValue* v) {
+  return *v;
+}
+const TVariableValue& Deref(const TVariableValue& v) {
+  return v;
+}
+
+// Counts over a list of value pointers or a topic's own block alike.
+template <class TValues> TCountRec Count(const TValues& values, int area) {
   TCountRec rec;
-  for (const TVariableValue* v : values) {
-    const TVariable* var = v->Variable;
+  for (const auto& item : values) {
+    const TVariableValue& v = Deref(item);
+    const TVariable* var = v.Variable;
     if ((var->VarType != vtInput && var->VarType != vtInpHid) || !var->Required.Contains(area)) continue;
     bool alternative = false;
     if (var->HasChoice()) {
-      for (const TVariableValue* other : values)
-        if (other != v && other->Variable->ChoiceId == var->ChoiceId && other->Defined) {
+      for (const auto& otherItem : values) {
+        const TVariableValue& other = Deref(otherItem);
+        if (&other != &v && other.Variable->ChoiceId == var->ChoiceId && other.Defined) {
           alternative = true;
           break;
         }
+      }
     }
     ++rec.Total;
-    if (v->Defined || alternative)
+    if (v.Defined || alternative)
       ++rec.Filled;
     else if (var->OptionId > 0)
       ++rec.Optional;
@@ -29,11 +42,17 @@ TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
   return rec;
 }
 
+} // namespace
+
+TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
+  return Count(values, area);
+}
+
 namespace {
 std::vector<TVariableValue*> ValuesRequiredBy(const TTopic& topic, int area) {
   std::vector<TVariableValue*> result;
-  for (const auto& v : topic.Values)
-    if (v->Variable->Required.Contains(area)) result.push_back(v.get());
+  for (const TVariableValue& v : topic.Values)
+    if (v.Variable->Required.Contains(area)) result.push_back(const_cast<TVariableValue*>(&v));
   return result;
 }
 } // namespace
@@ -47,12 +66,9 @@ TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalo
       ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
 
 void TAssessment::GetInputData(TInputDataRec& rec) const {
-  std::vector<TVariableValue*> scenarioValues;
-  for (const auto& v : Scenario->Values)
-    scenarioValues.push_back(v.get());
-  rec.Pesticide = CountValues(PesticideValues, TopicType);
-  rec.Application = CountValues(ApplicationValues, TopicType);
-  rec.Scenario = CountValues(scenarioValues, TopicType);
+  rec.Pesticide = Count(PesticideValues, TopicType);
+  rec.Application = Count(ApplicationValues, TopicType);
+  rec.Scenario = Count(Scenario->Values, TopicType);
   const bool restComplete =
       rec.Application.Filled == rec.Application.Total && rec.Scenario.Filled == rec.Scenario.Total;
   if (restComplete && rec.Pesticide.Filled == rec.Pesticide.Total)

@@ -42,18 +42,18 @@ TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType)
     : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)) {
   Values.reserve(Layout->Count());
   for (const TVariable* v : Layout->Variables())
-    Values.push_back(std::make_unique<TVariableValue>(v));
+    Values.emplace_back(v);
   Count = static_cast<int>(Values.size());
 }
 
 TVariableValue* TTopic::FindValue(const QString& name) const {
   const int i = Layout->IndexOf(name);
-  return i >= 0 ? Values[i].get() : nullptr;
+  return i >= 0 ? const_cast<TVariableValue*>(&Values[i]) : nullptr;
 }
 
 TVariableValue* TTopic::FindValue(const char* name) const {
   const int i = Layout->IndexOf(name);
-  return i >= 0 ? Values[i].get() : nullptr;
+  return i >= 0 ? const_cast<TVariableValue*>(&Values[i]) : nullptr;
 }
 
 double TTopic::GetValue(const char* name) {
@@ -106,17 +106,17 @@ bool TTopic::IsUndefined(const QString& name) const {
 }
 
 void TTopic::ClearValues(const TVariableTypeSet& types) {
-  for (const auto& v : Values)
-    if (types.Contains(vtAll) || types.Contains(v->Variable->VarType)) v->StoreValue(UNDEFINED_VALUE);
+  for (TVariableValue& v : Values)
+    if (types.Contains(vtAll) || types.Contains(v.Variable->VarType)) v.StoreValue(UNDEFINED_VALUE);
 }
 
 void TTopic::Reset() {
   Name.clear();
   Descr.clear();
-  for (const auto& v : Values) {
-    const TVariable* var = v->Variable;
-    v->Value = var->HasConstant() ? var->Constant : var->HasDefault() ? var->Default : UNDEFINED_VALUE;
-    v->Defined = v->Value != UNDEFINED_VALUE;
+  for (TVariableValue& v : Values) {
+    const TVariable* var = v.Variable;
+    v.Value = var->HasConstant() ? var->Constant : var->HasDefault() ? var->Default : UNDEFINED_VALUE;
+    v.Defined = v.Value != UNDEFINED_VALUE;
   }
   LoadMessages.clear();
   Messages.clear();
@@ -127,7 +127,7 @@ void TTopic::FillValues(const TDataSet& dataset) {
   const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
   const std::vector<int>& columns = Layout->Columns(dataset);
   for (size_t i = 0; i < Values.size(); ++i) {
-    TVariableValue* v = Values[i].get();
+    TVariableValue* v = &Values[i];
     const TVariable* var = v->Variable;
     const int column = columns[i];
     if (column < 0) continue;

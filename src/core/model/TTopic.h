@@ -24,7 +24,9 @@ class TTopic {
   TPRA* PRA; // not owned
   TTopicType TopicType;
   const TTopicLayout* Layout; // the catalogue's, shared by every topic of the type
-  std::vector<std::unique_ptr<TVariableValue>> Values;
+  // One block for all values, in the layout's order; it never grows after
+  // construction, so a value stays where it is for the topic's life.
+  std::vector<TVariableValue> Values;
   int Count;
   QStringList Messages;
   // What the last load found wrong with the row (text in a number column, a

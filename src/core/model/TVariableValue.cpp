@@ -10,6 +10,11 @@ TVariableValue::TVariableValue(const TVariable* variable)
                                                          : UNDEFINED_VALUE),
       Defined(Value != UNDEFINED_VALUE) {}
 
+TVariableValue::TVariableValue(TVariableValue&& other) noexcept
+    : Variable(other.Variable), Value(other.Value), Defined(other.Defined) {
+  Q_ASSERT(other.Controls.isEmpty());
+}
+
 TVariableValue::~TVariableValue() {
   for (TValueControl* control : Controls)
     control->DetachValue(this);

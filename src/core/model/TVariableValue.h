@@ -16,6 +16,10 @@ class TVariableValue {
   ~TVariableValue();
   TVariableValue(const TVariableValue&) = delete;
   TVariableValue& operator=(const TVariableValue&) = delete;
+  // Only for placing an unbound value in its topic's block: a value with
+  // controls never moves (they point at it).
+  TVariableValue(TVariableValue&& other) noexcept;
+  TVariableValue& operator=(TVariableValue&&) = delete;
 
   const TVariable* Variable; // not owned
   double Value;

@@ -179,8 +179,8 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
   for (int area = 0; area < AREA_COUNT; ++area) {
     const TAssessment& a = *pra->GetAssessment(area);
     std::vector<TVariableValue*> scenario;
-    for (const auto& v : a.Scenario->Values)
-      scenario.push_back(v.get());
+    for (TVariableValue& v : a.Scenario->Values)
+      scenario.push_back(&v);
     BindValues(scenario, BoxFor(toScenario, area));
     BindValues(a.PesticideValues, BoxFor(toPesticide, area));
     BindValues(a.ApplicationValues, BoxFor(toApplication, area));

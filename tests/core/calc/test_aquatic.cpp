@@ -149,8 +149,8 @@ TEST_F(Aquatic, AConstantOnAResultOverridesItForLaterSteps) {
   // Same inputs in the second fixture's PRA.
   for (TTopic* from : {&PE(), &AP(), &AQ()}) {
     TTopic* to = constant.pra().GetTopic(from->TopicType);
-    for (const auto& v : from->Values)
-      to->SetValue(v->Variable->Name, v->Value);
+    for (const TVariableValue& v : from->Values)
+      to->SetValue(v.Variable->Name, v.Value);
   }
   constant.pra().CalculateAll(false);
   TTopic& aq = constant.Scenario(ttAquatic);

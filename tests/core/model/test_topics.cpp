@@ -15,8 +15,8 @@ struct Topics : TConnectedFixture {
 
   static QStringList NamesOf(const TTopic& topic) {
     QStringList names;
-    for (const auto& v : topic.Values)
-      names << v->Variable->Name;
+    for (const TVariableValue& v : topic.Values)
+      names << v.Variable->Name;
     return names;
   }
 };
