@@ -4,37 +4,63 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TValueControl.h"
 
+#include <QHash>
+
 TVariableValue::TVariableValue(const TVariable* variable)
     : Variable(variable), Value(variable->HasConstant()  ? variable->Constant
                                 : variable->HasDefault() ? variable->Default
                                                          : UNDEFINED_VALUE),
       Defined(Value != UNDEFINED_VALUE) {}
 
+namespace {
+
+// The controls of the values that have any. Single-threaded, as the program is.
+QHash<const TVariableValue*, QList<TValueControl*>>& Bindings() {
+  static QHash<const TVariableValue*, QList<TValueControl*>> bindings;
+  return bindings;
+}
+
+} // namespace
+
 TVariableValue::TVariableValue(TVariableValue&& other) noexcept
     : Variable(other.Variable), Value(other.Value), Defined(other.Defined) {
-  Q_ASSERT(other.Controls.isEmpty());
+  Q_ASSERT(!other.bound_);
 }
 
 TVariableValue::~TVariableValue() {
-  for (TValueControl* control : Controls)
+  if (!bound_) return;
+  const QList<TValueControl*> controls = Bindings().take(this);
+  for (TValueControl* control : controls)
     control->DetachValue(this);
 }
 
+QList<TValueControl*> TVariableValue::Controls() const {
+  return bound_ ? Bindings().value(this) : QList<TValueControl*>();
+}
+
 void TVariableValue::AttachControl(TValueControl* control) {
-  Controls.append(control);
+  Bindings()[this].append(control);
+  bound_ = true;
 }
 
 void TVariableValue::DetachControl(TValueControl* control) {
-  Controls.removeAll(control);
+  if (!bound_) return;
+  auto found = Bindings().find(this);
+  found->removeAll(control);
+  if (found->isEmpty()) {
+    Bindings().erase(found);
+    bound_ = false;
+  }
 }
 
 void TVariableValue::StoreValue(double x) {
-  if (Controls.isEmpty()) {
+  if (!bound_) {
     Value = Variable->HasConstant() ? Variable->Constant : x;
     Defined = Value != UNDEFINED_VALUE;
     return;
   }
-  TValueControl* first = Controls.first();
+  const QList<TValueControl*> controls = Controls();
+  TValueControl* first = controls.first();
   TDataSet* ds = first->DataSet();
   const QString field = first->FieldName();
   const auto fieldIsNull = [&] {
@@ -64,6 +90,6 @@ void TVariableValue::StoreValue(double x) {
   const TValueColour colour = Defined                  ? TValueColour::Defined
                               : Variable->ChoiceId > 0 ? TValueColour::UndefinedChoice
                                                        : TValueColour::Undefined;
-  for (TValueControl* control : Controls)
+  for (TValueControl* control : controls)
     if (control->Tag() == 0) control->SetValueColour(colour);
 }

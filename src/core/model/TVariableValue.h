@@ -24,7 +24,10 @@ class TVariableValue {
   const TVariable* Variable; // not owned
   double Value;
   bool Defined;
-  QList<TValueControl*> Controls; // not owned; the first one's field is the value's place
+  // The editors bound to the value (not owned; the first one's field is the
+  // value's place). Few values ever have one, so they are kept aside rather
+  // than in every value.
+  QList<TValueControl*> Controls() const;
 
   // Stores x (a constant always wins). A database error while writing a bound
   // value cancels the edit and is not passed on; Defined then follows the
@@ -32,4 +35,7 @@ class TVariableValue {
   void StoreValue(double x);
   void AttachControl(TValueControl* control);
   void DetachControl(TValueControl* control);
+
+ private:
+  bool bound_ = false; // has controls in the side table
 };
