@@ -79,6 +79,7 @@ void TDataSet::Close() {
   rows_.clear();
   baseColumns_.clear();
   fieldsVersion_ = NextFieldsVersion();
+  fieldCache_.clear();
   current_ = -1;
   SetState(dsInactive);
   emit RowsChanged();
@@ -125,6 +126,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
   fields_ = fields;
   rows_ = std::move(rows);
   fieldsVersion_ = NextFieldsVersion();
+  fieldCache_.clear();
   baseColumns_ = baseColumns;
   current_ = rows_.isEmpty() ? -1 : 0;
   if (keepKey.isValid() && Locate(keyField_, keepKey)) return;
@@ -136,6 +138,7 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   fields_ = other.fields_;
   rows_ = other.rows_;
   fieldsVersion_ = NextFieldsVersion();
+  fieldCache_.clear();
   current_ = rows_.isEmpty() ? -1 : 0;
   SetState(dsBrowse);
   emit RowsChanged();
@@ -178,12 +181,28 @@ void TDataSet::MoveTo(int row) {
 
 bool TDataSet::Locate(const QString& field, const QVariant& value) {
   const int f = FieldIndex(field);
-  if (f < 0) return false;
+  if (f < 0 || value.isNull()) return false;
+  // What the value compares as is worked out once, not for every row.
+  const bool valueNumeric = value.canConvert<double>();
+  const double number = valueNumeric ? value.toDouble() : 0;
+  const QString text = value.toString();
+  const auto isNumber = [](const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+    case QMetaType::Double:
+      return true;
+    case QMetaType::QString:
+      return false;
+    default:
+      return v.canConvert<double>();
+    }
+  };
   for (int r = 0; r < rows_.size(); ++r) {
     const QVariant& v = rows_[r][f];
-    if (v.isNull() || value.isNull()) continue;
-    const bool numeric = v.canConvert<double>() && value.canConvert<double>() && v.typeId() != QMetaType::QString;
-    const bool same = numeric ? v.toDouble() == value.toDouble() : v.toString() == value.toString();
+    if (v.isNull()) continue;
+    const bool numeric = valueNumeric && isNumber(v);
+    const bool same = numeric ? v.toDouble() == number : v.toString() == text;
     if (same) {
       if (r != current_) {
         current_ = r;
@@ -196,8 +215,17 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
 }
 
 int TDataSet::FieldIndex(const QString& name) const {
+  const auto known = fieldCache_.constFind(name.constData());
+  if (known != fieldCache_.constEnd() && *known < fields_.size() &&
+      fields_[*known].compare(name, Qt::CaseInsensitive) == 0)
+    return *known;
   for (int i = 0; i < fields_.size(); ++i)
-    if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) return i;
+    if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) {
+      // Names built at run time come at new addresses: keep the cache small.
+      if (fieldCache_.size() >= 64) fieldCache_.clear();
+      fieldCache_.insert(name.constData(), i);
+      return i;
+    }
   return -1;
 }
 
@@ -211,6 +239,10 @@ void TDataSet::RequireEditing() const {
 }
 
 QVariant TDataSet::Value(int fieldIndex) const {
+  return Cell(fieldIndex);
+}
+
+const QVariant& TDataSet::Cell(int fieldIndex) const {
   RequireRow();
   if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
   return rows_[current_][fieldIndex];

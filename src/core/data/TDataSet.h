@@ -76,6 +76,8 @@ class TDataSet : public QObject {
   // Field access on the current row; absent fields raise EDatabaseError.
   QVariant Value(const QString& field) const;
   QVariant Value(int fieldIndex) const;
+  // The cell itself, without a copy; valid until the rows change.
+  const QVariant& Cell(int fieldIndex) const;
   bool IsNull(const QString& field) const;
   double AsFloat(const QString& field) const; // NULL reads as 0
   QString AsString(const QString& field) const;
@@ -121,6 +123,9 @@ class TDataSet : public QObject {
   QVector<TRow> rows_;
   int current_ = -1;
   quint64 fieldsVersion_ = 0;
+  // Field names asked for, by the address of their characters (the literals
+  // of the callers), each checked on a hit; emptied when the fields change.
+  mutable QHash<const void*, int> fieldCache_;
   TState state_ = dsInactive;
   TRow saved_;            // current row before Edit/Append
   int insertOrigin_ = -1; // current row before Append

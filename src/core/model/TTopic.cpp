@@ -16,6 +16,12 @@ namespace {
 bool CellNumber(const QVariant& cell, double& number) {
   bool ok = false;
   switch (cell.typeId()) {
+  case QMetaType::Double: // what SQLite gives for REAL columns: no conversion needed
+    number = *static_cast<const double*>(cell.constData());
+    return !std::isnan(number);
+  case QMetaType::LongLong:
+    number = static_cast<double>(*static_cast<const qlonglong*>(cell.constData()));
+    return true;
   case QMetaType::QString:
     number = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
     break;
@@ -131,7 +137,7 @@ void TTopic::FillValues(const TDataSet& dataset) {
     const TVariable* var = v->Variable;
     const int column = columns[i];
     if (column < 0) continue;
-    const QVariant cell = dataset.Value(column);
+    const QVariant& cell = dataset.Cell(column);
     double number = 0;
     // Text in a number column is no value, not a zero.
     const bool isNumber = !cell.isNull() && CellNumber(cell, number);

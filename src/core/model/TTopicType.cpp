@@ -52,7 +52,15 @@ QString TopicTypeToRequiredColumn(int topicType) {
 }
 
 QString TopicTypeToPRAColumn(int topicType) {
-  return InRange(topicType) ? QString::fromLatin1(TopicTypeInfo[topicType].PRAColumn) : QString();
+  // Made once: the same characters every time, which lets datasets remember
+  // where the column is.
+  static const QStringList columns = [] {
+    QStringList list;
+    for (const TTopicTypeInfo& info : TopicTypeInfo)
+      list << QString::fromLatin1(info.PRAColumn);
+    return list;
+  }();
+  return InRange(topicType) ? columns[topicType] : QString();
 }
 
 bool IsAreaTopicType(int topicType) {
