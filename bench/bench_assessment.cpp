@@ -52,6 +52,15 @@ void LoadPRAByIds(benchmark::State& state) {
 }
 BENCHMARK(LoadPRAByIds);
 
+void CreateAndDestroyPRA(benchmark::State& state) {
+  const TVariableList& catalogue = Reference().manager.Service->VariableList;
+  for (auto _ : state) {
+    TPRA pra(catalogue);
+    benchmark::DoNotOptimize(pra.Aquatic.get());
+  }
+}
+BENCHMARK(CreateAndDestroyPRA);
+
 } // namespace
 
 int main(int argc, char** argv) {
