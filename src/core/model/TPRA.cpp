@@ -2,6 +2,7 @@
 
 #include "core/calc/uCalc.h"
 #include "core/data/TDialogs.h"
+#include "core/model/uVectorState.h"
 
 TPRA::TPRA(const TVariableList& catalogue)
     : PesticideTopic(std::make_unique<TTopic>(this, catalogue, ttPesticide)),
@@ -85,27 +86,6 @@ int TPRA::GetTopicId(int topicType) const {
 void TPRA::SetTopicId(int topicType, int id) {
   if (int* field = TopicIdField(topicType)) *field = id;
 }
-
-namespace {
-
-// Qt's own AVX2 routines (its string hashing, run by Qt SQL) may return with
-// the upper halves of the YMM registers dirty. Every later call of the C
-// library's exp or pow from our SSE code then pays a state transition of
-// about 100 ns. Clearing the upper halves once where a calculation starts
-// removes that; the check keeps the program running on CPUs without AVX.
-#if defined(__x86_64__) || defined(__i386__)
-__attribute__((target("avx"))) void ClearUpperVectorState() {
-  __builtin_ia32_vzeroupper();
-}
-void CleanVectorState() {
-  static const bool avx = __builtin_cpu_supports("avx");
-  if (avx) ClearUpperVectorState();
-}
-#else
-void CleanVectorState() {}
-#endif
-
-} // namespace
 
 void TPRA::CalculateAll(bool force) {
   CleanVectorState();

@@ -5,6 +5,7 @@
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/model/uVectorState.h"
 #include "core/report/uValueText.h"
 
 #include <QLocale>
@@ -64,7 +65,9 @@ TVariableValue* TTopic::FindValue(const char* name) const {
 
 double TTopic::GetValue(const char* name) {
   if (const TVariableValue* v = FindValue(name); v && v->Value != UNDEFINED_VALUE) return v->Value;
-  return GetValue(QString::fromLatin1(name)); // the messages
+  const double value = GetValue(QString::fromLatin1(name)); // the messages
+  CleanVectorState();
+  return value;
 }
 
 void TTopic::SetValue(const char* name, double value) {
@@ -73,6 +76,7 @@ void TTopic::SetValue(const char* name, double value) {
     return;
   }
   SetValue(QString::fromLatin1(name), value);
+  CleanVectorState();
 }
 
 bool TTopic::IsUndefined(const char* name) const {

@@ -2,6 +2,7 @@
 
 #include "core/data/TDataSet.h"
 #include "core/model/TVariableList.h"
+#include "core/model/uVectorState.h"
 
 #include <cstring>
 
@@ -27,6 +28,7 @@ int TTopicLayout::IndexOf(const char* name) const {
   // anyway, and the same pointer may later hold another text.
   const int index = IndexOf(QString::fromLatin1(name));
   if (index >= 0) byPointer_[name] = {index, name};
+  CleanVectorState();
   return index;
 }
 
