@@ -4,6 +4,9 @@
 #include "core/model/TCalcRecords.h"
 #include "core/model/TTopic.h"
 
+#include "core/model/uVectorState.h"
+
+#include <cstddef>
 #include <functional>
 
 class TPRA;
@@ -45,6 +48,30 @@ TResultNames ResultNames(int area);
 // Risk class of an ETR: 1 below 1, 2 from 1 to 100 inclusive, 3 above 100.
 std::uint8_t RiskClassOf(double etr);
 
+// A variable name fixed when the program is built: Get<"KOM">(PE).
+template <std::size_t N> struct TFixedName {
+  char Text[N];
+  constexpr TFixedName(const char (&text)[N]) {
+    for (std::size_t i = 0; i < N; ++i)
+      Text[i] = text[i];
+  }
+};
+
+// The value of a fixed name in a topic, nullptr when the topic holds none:
+// resolved once for each topic type and layout (in practice once per
+// catalogue), then a direct index. Single-threaded, as the whole program is.
+template <TFixedName Name> TVariableValue* FixedSlot(TTopic& topic) {
+  static const TTopicLayout* layouts[TOPIC_TYPE_COUNT] = {};
+  static int indexes[TOPIC_TYPE_COUNT] = {};
+  const int t = topic.TopicType;
+  if (layouts[t] != topic.Layout) {
+    indexes[t] = topic.Layout->IndexOf(QString::fromLatin1(Name.Text));
+    layouts[t] = topic.Layout;
+    CleanVectorState();
+  }
+  return indexes[t] >= 0 ? &topic.Values[indexes[t]] : nullptr;
+}
+
 // What a model routine's formulas work on: the three topics, with reads and
 // writes by name in checked arithmetic.
 class TModel {
@@ -58,6 +85,22 @@ class TModel {
   TFloat Get(TTopic& topic, const char* name) { return topic.GetValue(name); }
   void Set(TTopic& topic, const char* name, TFloat value) { topic.SetValue(name, value.Value()); }
   bool IsUndefined(TTopic& topic, const char* name) { return topic.IsUndefined(name); }
+  // The same for a name fixed in the formulas; behaviour and messages are
+  // those of the topic's GetValue, SetValue and IsUndefined.
+  template <TFixedName Name> TFloat Get(TTopic& topic) {
+    const TVariableValue* v = FixedSlot<Name>(topic);
+    return v && v->Value != UNDEFINED_VALUE ? TFloat(v->Value) : TFloat(topic.GetValue(Name.Text));
+  }
+  template <TFixedName Name> void Set(TTopic& topic, TFloat value) {
+    if (TVariableValue* v = FixedSlot<Name>(topic))
+      v->StoreValue(value.Value());
+    else
+      topic.SetValue(Name.Text, value.Value());
+  }
+  template <TFixedName Name> bool IsUndefined(TTopic& topic) {
+    const TVariableValue* v = FixedSlot<Name>(topic);
+    return !v || v->Value == UNDEFINED_VALUE;
+  }
 
   // ADI_CALC := NOAEL_T_M / EF_M when both are defined.
   void CalcAdiFromNoael();

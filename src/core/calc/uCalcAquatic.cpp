@@ -8,50 +8,42 @@ namespace {
 
 void AquaticExposure(TModel& m) {
   TTopic &PE = m.PE, &AP = m.AP, &AQ = m.SC;
-  m.Set(PE, "KWTREFKW", TFloat(LN2) / m.Get(PE, "DT50_SYSTEM"));
+  m.Set<"KWTREFKW">(PE, TFloat(LN2) / m.Get<"DT50_SYSTEM">(PE));
   // Arrhenius correction of the degradation rate from TREFKW to T.
-  m.Set(AQ, "KWT",
-        Exp((m.Get(AQ, "T") - m.Get(PE, "TREFKW")) * TFloat(54000) /
-            (m.Get(PE, "TREFKW") * TFloat(8.3144) * m.Get(AQ, "T"))) *
-            m.Get(PE, "KWTREFKW"));
-  m.Set(AQ, "VPT",
-        Exp(TFloat(-11425.959780621572) * (TFloat(1) / m.Get(AQ, "T") - TFloat(1) / m.Get(PE, "TREFP"))) *
-            m.Get(PE, "VPTREF"));
-  m.Set(AQ, "CSOLT",
-        Exp(TFloat(-3247.3780429134995) * (TFloat(1) / m.Get(AQ, "T") - TFloat(1) / m.Get(PE, "TREFC"))) *
-            m.Get(PE, "SOLTREF"));
-  m.Set(AQ, "OX", m.Get(AQ, "H") * TFloat(2) * m.Get(AQ, "S1") + m.Get(AQ, "B"));
-  m.Set(AQ, "A", Power(m.Get(AQ, "H"), 2) * m.Get(AQ, "S1") + m.Get(AQ, "B") * m.Get(AQ, "H"));
-  m.Set(AQ, "KL", Sqrt(44) / Sqrt(m.Get(PE, "MMOL")) * TFloat(4.8));
-  m.Set(AQ, "KG", Sqrt(18) / Sqrt(m.Get(PE, "MMOL")) * TFloat(720));
-  m.Set(AQ, "KH",
-        (m.Get(AQ, "VPT") * TFloat(0.001) * m.Get(PE, "MMOL")) /
-            (m.Get(AQ, "CSOLT") * (m.Get(AQ, "T") * TFloat(8.3144))));
-  m.Set(AQ, "KV",
-        (m.Get(AQ, "OX") / m.Get(AQ, "A")) * TFloat(1) /
-            (TFloat(1) / m.Get(AQ, "KL") + TFloat(1) / (m.Get(AQ, "KH") * m.Get(AQ, "KG"))));
-  m.Set(AQ, "TRES", m.Get(AQ, "L") / m.Get(AQ, "V"));
-  m.Set(AQ, "KDIL", TFloat(1) / m.Get(AQ, "TRES"));
-  m.Set(AQ, "KDIS", (m.Get(AQ, "KWT") + m.Get(AQ, "KV")) + m.Get(AQ, "KDIL"));
-  m.Set(AQ, "DT50", TFloat(LN2) / m.Get(AQ, "KDIS"));
-  m.Set(AQ, "V1",
-        (m.Get(AQ, "L") * (m.Get(AQ, "H") * (m.Get(AQ, "S1") * m.Get(AQ, "H") + m.Get(AQ, "B")))) /
-            (m.Get(AQ, "L") * (TFloat(2) * m.Get(AQ, "H") * m.Get(AQ, "S1") + m.Get(AQ, "B"))));
-  m.Set(AQ, "CTOT", m.Get(AP, "M") * m.Get(AP, "DRIFTDITCH") * TFloat(0.01) * TFloat(0.1) / m.Get(AQ, "V1"));
-  m.Set(AQ, "PEC1WATER", m.Get(AQ, "CTOT") / (m.Get(AQ, "SS") * m.Get(AQ, "MOMSS") * m.Get(PE, "KOM") + TFloat(1)));
-  const TFloat n = m.Get(AP, "N"), dt = m.Get(AP, "DT");
+  m.Set<"KWT">(AQ, Exp((m.Get<"T">(AQ) - m.Get<"TREFKW">(PE)) * TFloat(54000) /
+                       (m.Get<"TREFKW">(PE) * TFloat(8.3144) * m.Get<"T">(AQ))) *
+                       m.Get<"KWTREFKW">(PE));
+  m.Set<"VPT">(AQ, Exp(TFloat(-11425.959780621572) * (TFloat(1) / m.Get<"T">(AQ) - TFloat(1) / m.Get<"TREFP">(PE))) *
+                       m.Get<"VPTREF">(PE));
+  m.Set<"CSOLT">(AQ, Exp(TFloat(-3247.3780429134995) * (TFloat(1) / m.Get<"T">(AQ) - TFloat(1) / m.Get<"TREFC">(PE))) *
+                         m.Get<"SOLTREF">(PE));
+  m.Set<"OX">(AQ, m.Get<"H">(AQ) * TFloat(2) * m.Get<"S1">(AQ) + m.Get<"B">(AQ));
+  m.Set<"A">(AQ, Power(m.Get<"H">(AQ), 2) * m.Get<"S1">(AQ) + m.Get<"B">(AQ) * m.Get<"H">(AQ));
+  m.Set<"KL">(AQ, Sqrt(44) / Sqrt(m.Get<"MMOL">(PE)) * TFloat(4.8));
+  m.Set<"KG">(AQ, Sqrt(18) / Sqrt(m.Get<"MMOL">(PE)) * TFloat(720));
+  m.Set<"KH">(AQ, (m.Get<"VPT">(AQ) * TFloat(0.001) * m.Get<"MMOL">(PE)) /
+                      (m.Get<"CSOLT">(AQ) * (m.Get<"T">(AQ) * TFloat(8.3144))));
+  m.Set<"KV">(AQ, (m.Get<"OX">(AQ) / m.Get<"A">(AQ)) * TFloat(1) /
+                      (TFloat(1) / m.Get<"KL">(AQ) + TFloat(1) / (m.Get<"KH">(AQ) * m.Get<"KG">(AQ))));
+  m.Set<"TRES">(AQ, m.Get<"L">(AQ) / m.Get<"V">(AQ));
+  m.Set<"KDIL">(AQ, TFloat(1) / m.Get<"TRES">(AQ));
+  m.Set<"KDIS">(AQ, (m.Get<"KWT">(AQ) + m.Get<"KV">(AQ)) + m.Get<"KDIL">(AQ));
+  m.Set<"DT50">(AQ, TFloat(LN2) / m.Get<"KDIS">(AQ));
+  m.Set<"V1">(AQ, (m.Get<"L">(AQ) * (m.Get<"H">(AQ) * (m.Get<"S1">(AQ) * m.Get<"H">(AQ) + m.Get<"B">(AQ)))) /
+                      (m.Get<"L">(AQ) * (TFloat(2) * m.Get<"H">(AQ) * m.Get<"S1">(AQ) + m.Get<"B">(AQ))));
+  m.Set<"CTOT">(AQ, m.Get<"M">(AP) * m.Get<"DRIFTDITCH">(AP) * TFloat(0.01) * TFloat(0.1) / m.Get<"V1">(AQ));
+  m.Set<"PEC1WATER">(AQ, m.Get<"CTOT">(AQ) / (m.Get<"SS">(AQ) * m.Get<"MOMSS">(AQ) * m.Get<"KOM">(PE) + TFloat(1)));
+  const TFloat n = m.Get<"N">(AP), dt = m.Get<"DT">(AP);
   if (n > 1 && dt > 0) {
-    const TFloat kdis = m.Get(AQ, "KDIS");
-    m.Set(AQ, "PECNWATER", m.Get(AQ, "PEC1WATER") * (TFloat(1) - Exp(-n * kdis * dt)) / (TFloat(1) - Exp(-kdis * dt)));
+    const TFloat kdis = m.Get<"KDIS">(AQ);
+    m.Set<"PECNWATER">(AQ, m.Get<"PEC1WATER">(AQ) * (TFloat(1) - Exp(-n * kdis * dt)) / (TFloat(1) - Exp(-kdis * dt)));
   } else {
-    m.Set(AQ, "PECNWATER", m.Get(AQ, "PEC1WATER"));
+    m.Set<"PECNWATER">(AQ, m.Get<"PEC1WATER">(AQ));
   }
-  m.Set(AQ, "TWA_F",
-        CalcTWA(RoundNearest(m.Get(AP, "DT")), RoundNearest(m.Get(AP, "N")), 28, m.Get(AQ, "PEC1WATER").Value(),
-                m.Get(AQ, "KDIS").Value()));
-  m.Set(AQ, "TWA_D",
-        CalcTWA(RoundNearest(m.Get(AP, "DT")), RoundNearest(m.Get(AP, "N")), 21, m.Get(AQ, "PEC1WATER").Value(),
-                m.Get(AQ, "KDIS").Value()));
+  m.Set<"TWA_F">(AQ, CalcTWA(RoundNearest(m.Get<"DT">(AP)), RoundNearest(m.Get<"N">(AP)), 28,
+                             m.Get<"PEC1WATER">(AQ).Value(), m.Get<"KDIS">(AQ).Value()));
+  m.Set<"TWA_D">(AQ, CalcTWA(RoundNearest(m.Get<"DT">(AP)), RoundNearest(m.Get<"N">(AP)), 21,
+                             m.Get<"PEC1WATER">(AQ).Value(), m.Get<"KDIS">(AQ).Value()));
 }
 
 void AquaticEffects(TModel& m) {
@@ -68,26 +60,26 @@ void AquaticEffects(TModel& m) {
     const TFloat candidate = m.Get(AQ, c.Factor) * m.Get(PE, c.Endpoint) * TFloat(1000);
     if (candidate < nec) nec = candidate;
   }
-  m.Set(AQ, "NEC_W_A", nec);
-  if (!m.IsUndefined(PE, "NOEC_W_F"))
-    m.Set(AQ, "NEC_W_C_F", m.Get(AQ, "EF_W_C_F") * m.Get(PE, "NOEC_W_F") * TFloat(1000));
-  if (!m.IsUndefined(PE, "NOEC_W_D"))
-    m.Set(AQ, "NEC_W_C_D", m.Get(AQ, "EF_W_C_D") * m.Get(PE, "NOEC_W_D") * TFloat(1000));
-  m.Set(AQ, "ETRWATER_A", m.Get(AQ, "PECNWATER") / m.Get(AQ, "NEC_W_A"));
-  if (!m.IsUndefined(AQ, "NEC_W_C_F") && !m.IsUndefined(AQ, "TWA_F"))
-    m.Set(AQ, "ETRWATER_C_F", m.Get(AQ, "TWA_F") / m.Get(AQ, "NEC_W_C_F"));
-  if (!m.IsUndefined(AQ, "NEC_W_C_D") && !m.IsUndefined(AQ, "TWA_D"))
-    m.Set(AQ, "ETRWATER_C_D", m.Get(AQ, "TWA_D") / m.Get(AQ, "NEC_W_C_D"));
+  m.Set<"NEC_W_A">(AQ, nec);
+  if (!m.IsUndefined<"NOEC_W_F">(PE))
+    m.Set<"NEC_W_C_F">(AQ, m.Get<"EF_W_C_F">(AQ) * m.Get<"NOEC_W_F">(PE) * TFloat(1000));
+  if (!m.IsUndefined<"NOEC_W_D">(PE))
+    m.Set<"NEC_W_C_D">(AQ, m.Get<"EF_W_C_D">(AQ) * m.Get<"NOEC_W_D">(PE) * TFloat(1000));
+  m.Set<"ETRWATER_A">(AQ, m.Get<"PECNWATER">(AQ) / m.Get<"NEC_W_A">(AQ));
+  if (!m.IsUndefined<"NEC_W_C_F">(AQ) && !m.IsUndefined<"TWA_F">(AQ))
+    m.Set<"ETRWATER_C_F">(AQ, m.Get<"TWA_F">(AQ) / m.Get<"NEC_W_C_F">(AQ));
+  if (!m.IsUndefined<"NEC_W_C_D">(AQ) && !m.IsUndefined<"TWA_D">(AQ))
+    m.Set<"ETRWATER_C_D">(AQ, m.Get<"TWA_D">(AQ) / m.Get<"NEC_W_C_D">(AQ));
   // Decided by the chronic NECs, not by the chronic ETRs.
-  const bool noFish = m.IsUndefined(AQ, "NEC_W_C_F"), noDaphnia = m.IsUndefined(AQ, "NEC_W_C_D");
+  const bool noFish = m.IsUndefined<"NEC_W_C_F">(AQ), noDaphnia = m.IsUndefined<"NEC_W_C_D">(AQ);
   if (noFish && noDaphnia)
-    m.Set(AQ, "ETRWATER_C", UNDEFINED_VALUE);
+    m.Set<"ETRWATER_C">(AQ, UNDEFINED_VALUE);
   else if (noFish)
-    m.Set(AQ, "ETRWATER_C", m.Get(AQ, "ETRWATER_C_D"));
+    m.Set<"ETRWATER_C">(AQ, m.Get<"ETRWATER_C_D">(AQ));
   else if (noDaphnia)
-    m.Set(AQ, "ETRWATER_C", m.Get(AQ, "ETRWATER_C_F"));
+    m.Set<"ETRWATER_C">(AQ, m.Get<"ETRWATER_C_F">(AQ));
   else
-    m.Set(AQ, "ETRWATER_C", std::min(m.Get(AQ, "ETRWATER_C_F"), m.Get(AQ, "ETRWATER_C_D")));
+    m.Set<"ETRWATER_C">(AQ, std::min(m.Get<"ETRWATER_C_F">(AQ), m.Get<"ETRWATER_C_D">(AQ)));
 }
 
 } // namespace

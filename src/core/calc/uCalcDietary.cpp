@@ -8,22 +8,22 @@ void CalcDietary(TPRA& pra, TCalcResultRec& result) {
     TTopic& AQ = *pra.Aquatic->Scenario;
     // A user value takes precedence over the one copied from the other area.
     DeriveValues(pra, QStringLiteral("PECGW"), false);
-    const TFloat cgw = m.IsUndefined(DI, "PECGW_U") ? m.Get(DI, "PECGW_GW") : m.Get(DI, "PECGW_U");
+    const TFloat cgw = m.IsUndefined<"PECGW_U">(DI) ? m.Get<"PECGW_GW">(DI) : m.Get<"PECGW_U">(DI);
     DeriveValues(pra, QStringLiteral("PECNWATER"), false);
-    const TFloat csw = m.IsUndefined(DI, "PECNWATER_U") ? m.Get(DI, "PECNWATER_AQ") : m.Get(DI, "PECNWATER_U");
-    m.Set(DI, "EDIDW", (m.Get(DI, "CONSWATER") * cgw) / (m.Get(DI, "BW") * TFloat(1000)));
-    m.Set(DI, "BCF", Power(10, m.Get(PE, "LOGKOW") * TFloat(0.85) - TFloat(0.7)));
-    m.Set(DI, "PECF", m.Get(DI, "BCF") * csw / TFloat(1000));
-    m.Set(DI, "EDIF", (m.Get(DI, "CFISH") * m.Get(DI, "PECF")) / m.Get(DI, "BW"));
-    m.Set(DI, "CSOLT", m.IsUndefined(AQ, "CSOLT") ? m.Get(PE, "SOLTREF") : m.Get(AQ, "CSOLT"));
-    m.Set(DI, "KD", std::max(TFloat(0), TFloat(3.2) - Log10(m.Get(DI, "CSOLT")) * TFloat(0.65)));
-    m.Set(DI, "PECMF", m.Get(DI, "KD") * csw / TFloat(1000));
-    m.Set(DI, "EDIMF", (m.Get(DI, "CMF") * m.Get(DI, "PECMF")) / m.Get(DI, "BW"));
-    m.Set(DI, "EDIVEGIT", (m.Get(DI, "CVEGIT") * m.Get(DI, "PECVEGIT")) / m.Get(DI, "BW"));
-    m.Set(DI, "EDIVEG", m.Get(DI, "EDIVEGIT"));
-    m.Set(DI, "EDI", ((m.Get(DI, "EDIDW") + m.Get(DI, "EDIF")) + m.Get(DI, "EDIMF")) + m.Get(DI, "EDIVEG"));
+    const TFloat csw = m.IsUndefined<"PECNWATER_U">(DI) ? m.Get<"PECNWATER_AQ">(DI) : m.Get<"PECNWATER_U">(DI);
+    m.Set<"EDIDW">(DI, (m.Get<"CONSWATER">(DI) * cgw) / (m.Get<"BW">(DI) * TFloat(1000)));
+    m.Set<"BCF">(DI, Power(10, m.Get<"LOGKOW">(PE) * TFloat(0.85) - TFloat(0.7)));
+    m.Set<"PECF">(DI, m.Get<"BCF">(DI) * csw / TFloat(1000));
+    m.Set<"EDIF">(DI, (m.Get<"CFISH">(DI) * m.Get<"PECF">(DI)) / m.Get<"BW">(DI));
+    m.Set<"CSOLT">(DI, m.IsUndefined<"CSOLT">(AQ) ? m.Get<"SOLTREF">(PE) : m.Get<"CSOLT">(AQ));
+    m.Set<"KD">(DI, std::max(TFloat(0), TFloat(3.2) - Log10(m.Get<"CSOLT">(DI)) * TFloat(0.65)));
+    m.Set<"PECMF">(DI, m.Get<"KD">(DI) * csw / TFloat(1000));
+    m.Set<"EDIMF">(DI, (m.Get<"CMF">(DI) * m.Get<"PECMF">(DI)) / m.Get<"BW">(DI));
+    m.Set<"EDIVEGIT">(DI, (m.Get<"CVEGIT">(DI) * m.Get<"PECVEGIT">(DI)) / m.Get<"BW">(DI));
+    m.Set<"EDIVEG">(DI, m.Get<"EDIVEGIT">(DI));
+    m.Set<"EDI">(DI, ((m.Get<"EDIDW">(DI) + m.Get<"EDIF">(DI)) + m.Get<"EDIMF">(DI)) + m.Get<"EDIVEG">(DI));
     m.CalcAdiFromNoael();
     const TFloat adi = m.AdiInForce();
-    if (!m.IsUndefined(DI, "EDI") && adi != UNDEFINED_VALUE) m.Set(DI, "ETRDIET", m.Get(DI, "EDI") / adi);
+    if (!m.IsUndefined<"EDI">(DI) && adi != UNDEFINED_VALUE) m.Set<"ETRDIET">(DI, m.Get<"EDI">(DI) / adi);
   });
 }

@@ -14,17 +14,17 @@ double MultipleApplicationFactor(int n) {
 void CalcNTA(TPRA& pra, TCalcResultRec& result) {
   RunModel(pra, result, ttNTA, [](TModel& m) {
     TTopic &PE = m.PE, &AP = m.AP, &NT = m.SC;
-    m.Set(AP, "MAF", MultipleApplicationFactor(RoundNearest(m.Get(AP, "N"))));
-    m.Set(NT, "PECNTA_IF", m.Get(AP, "M") * m.Get(AP, "MAF"));
-    m.Set(NT, "PECNTA_OF",
-          (m.Get(AP, "DRIFT") * TFloat(0.01) * (m.Get(AP, "MAF") * m.Get(AP, "M"))) / m.Get(NT, "VEG"));
-    if (!m.IsUndefined(PE, "LR50_T_NTA") && !m.IsUndefined(NT, "EF_NTA"))
-      m.Set(NT, "AECNTA", m.Get(NT, "EF_NTA") * m.Get(PE, "LR50_T_NTA"));
+    m.Set<"MAF">(AP, MultipleApplicationFactor(RoundNearest(m.Get<"N">(AP))));
+    m.Set<"PECNTA_IF">(NT, m.Get<"M">(AP) * m.Get<"MAF">(AP));
+    m.Set<"PECNTA_OF">(NT,
+                       (m.Get<"DRIFT">(AP) * TFloat(0.01) * (m.Get<"MAF">(AP) * m.Get<"M">(AP))) / m.Get<"VEG">(NT));
+    if (!m.IsUndefined<"LR50_T_NTA">(PE) && !m.IsUndefined<"EF_NTA">(NT))
+      m.Set<"AECNTA">(NT, m.Get<"EF_NTA">(NT) * m.Get<"LR50_T_NTA">(PE));
     // A zero no-effect rate leaves the ratios unwritten rather than faulting.
-    const auto aecUsable = [&] { return !m.IsUndefined(NT, "AECNTA") && m.Get(NT, "AECNTA") != 0; };
-    if (!m.IsUndefined(NT, "PECNTA_IF") && aecUsable())
-      m.Set(NT, "ETRNTA_IF", m.Get(NT, "PECNTA_IF") / m.Get(NT, "AECNTA"));
-    if (!m.IsUndefined(NT, "PECNTA_OF") && aecUsable())
-      m.Set(NT, "ETRNTA_OF", m.Get(NT, "PECNTA_OF") / m.Get(NT, "AECNTA"));
+    const auto aecUsable = [&] { return !m.IsUndefined<"AECNTA">(NT) && m.Get<"AECNTA">(NT) != 0; };
+    if (!m.IsUndefined<"PECNTA_IF">(NT) && aecUsable())
+      m.Set<"ETRNTA_IF">(NT, m.Get<"PECNTA_IF">(NT) / m.Get<"AECNTA">(NT));
+    if (!m.IsUndefined<"PECNTA_OF">(NT) && aecUsable())
+      m.Set<"ETRNTA_OF">(NT, m.Get<"PECNTA_OF">(NT) / m.Get<"AECNTA">(NT));
   });
 }

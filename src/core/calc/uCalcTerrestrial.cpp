@@ -5,23 +5,23 @@
 void CalcTerrestrial(TPRA& pra, TCalcResultRec& result) {
   RunModel(pra, result, ttTerrestrial, [](TModel& m) {
     TTopic &PE = m.PE, &AP = m.AP, &TE = m.SC;
-    m.Set(TE, "CSOIL", (m.Get(AP, "M") * TFloat(0.1)) / m.Get(TE, "DEPTHF"));
-    m.Set(TE, "PEC1SOIL", m.Get(TE, "CSOIL") / (m.Get(TE, "PB") * TFloat(1000)));
-    m.Set(PE, "KS", TFloat(LN2) / m.Get(PE, "DT50S"));
-    const TFloat n = m.Get(AP, "N"), dt = m.Get(AP, "DT");
+    m.Set<"CSOIL">(TE, (m.Get<"M">(AP) * TFloat(0.1)) / m.Get<"DEPTHF">(TE));
+    m.Set<"PEC1SOIL">(TE, m.Get<"CSOIL">(TE) / (m.Get<"PB">(TE) * TFloat(1000)));
+    m.Set<"KS">(PE, TFloat(LN2) / m.Get<"DT50S">(PE));
+    const TFloat n = m.Get<"N">(AP), dt = m.Get<"DT">(AP);
     if (n > 1 && dt > 0) {
-      const TFloat ks = m.Get(PE, "KS");
-      m.Set(TE, "PECNSOIL", (TFloat(1) - Exp(-n * ks * dt)) / (TFloat(1) - Exp(-ks * dt)) * m.Get(TE, "PEC1SOIL"));
+      const TFloat ks = m.Get<"KS">(PE);
+      m.Set<"PECNSOIL">(TE, (TFloat(1) - Exp(-n * ks * dt)) / (TFloat(1) - Exp(-ks * dt)) * m.Get<"PEC1SOIL">(TE));
     } else {
-      m.Set(TE, "PECNSOIL", m.Get(TE, "PEC1SOIL"));
+      m.Set<"PECNSOIL">(TE, m.Get<"PEC1SOIL">(TE));
     }
-    if (!m.IsUndefined(PE, "LC50_T_E") && !m.IsUndefined(TE, "EF_S_A"))
-      m.Set(TE, "NECSOIL_A", m.Get(TE, "EF_S_A") * m.Get(PE, "LC50_T_E"));
-    if (!m.IsUndefined(PE, "NOEC_T_E") && !m.IsUndefined(TE, "EF_S_C"))
-      m.Set(TE, "NECSOIL_C", m.Get(TE, "EF_S_C") * m.Get(PE, "NOEC_T_E"));
-    if (!m.IsUndefined(TE, "PECNSOIL") && !m.IsUndefined(TE, "NECSOIL_A"))
-      m.Set(TE, "ETRSOIL_A", m.Get(TE, "PECNSOIL") / m.Get(TE, "NECSOIL_A"));
-    if (!m.IsUndefined(TE, "PECNSOIL") && !m.IsUndefined(TE, "NECSOIL_C"))
-      m.Set(TE, "ETRSOIL_C", m.Get(TE, "PECNSOIL") / m.Get(TE, "NECSOIL_C"));
+    if (!m.IsUndefined<"LC50_T_E">(PE) && !m.IsUndefined<"EF_S_A">(TE))
+      m.Set<"NECSOIL_A">(TE, m.Get<"EF_S_A">(TE) * m.Get<"LC50_T_E">(PE));
+    if (!m.IsUndefined<"NOEC_T_E">(PE) && !m.IsUndefined<"EF_S_C">(TE))
+      m.Set<"NECSOIL_C">(TE, m.Get<"EF_S_C">(TE) * m.Get<"NOEC_T_E">(PE));
+    if (!m.IsUndefined<"PECNSOIL">(TE) && !m.IsUndefined<"NECSOIL_A">(TE))
+      m.Set<"ETRSOIL_A">(TE, m.Get<"PECNSOIL">(TE) / m.Get<"NECSOIL_A">(TE));
+    if (!m.IsUndefined<"PECNSOIL">(TE) && !m.IsUndefined<"NECSOIL_C">(TE))
+      m.Set<"ETRSOIL_C">(TE, m.Get<"PECNSOIL">(TE) / m.Get<"NECSOIL_C">(TE));
   });
 }

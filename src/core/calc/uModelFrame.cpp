@@ -6,13 +6,13 @@ TModel::TModel(TPRA& pra, TTopic& scenario)
     : PRA(pra), PE(*pra.PesticideTopic), AP(*pra.ApplicationTopic), SC(scenario) {}
 
 void TModel::CalcAdiFromNoael() {
-  if (!IsUndefined(PE, "NOAEL_T_M") && !IsUndefined(PE, "EF_M"))
-    Set(PE, "ADI_CALC", Get(PE, "NOAEL_T_M") / Get(PE, "EF_M"));
+  if (!IsUndefined<"NOAEL_T_M">(PE) && !IsUndefined<"EF_M">(PE))
+    Set<"ADI_CALC">(PE, Get<"NOAEL_T_M">(PE) / Get<"EF_M">(PE));
 }
 
 TFloat TModel::AdiInForce() {
-  if (!IsUndefined(PE, "ADI")) return Get(PE, "ADI");
-  if (!IsUndefined(PE, "ADI_CALC")) return Get(PE, "ADI_CALC");
+  if (!IsUndefined<"ADI">(PE)) return Get<"ADI">(PE);
+  if (!IsUndefined<"ADI_CALC">(PE)) return Get<"ADI_CALC">(PE);
   return UNDEFINED_VALUE;
 }
 
