@@ -19,36 +19,33 @@ TDerivation DerivationOf(const QString& name) {
 void Derive(TPRA& pra, TDerivation rule) {
   TTopic& PE = *pra.PesticideTopic;
   TTopic& DI = *pra.Dietary->Scenario;
-  const auto defined = [](TTopic& t, const char* n) { return !t.IsUndefined(n); };
-  const auto get = [](TTopic& t, const char* n) { return TFloat(t.GetValue(n)); };
-  const auto set = [](TTopic& t, const char* n, TFloat v) { t.SetValue(n, v.Value()); };
-
+  TModel m(pra, DI);
   switch (rule) {
   case drKOM:
-    if (defined(PE, "KOM")) set(PE, "KOC", get(PE, "KOM") * TFloat(1.724));
+    if (!m.IsUndefined<"KOM">(PE)) m.Set<"KOC">(PE, m.Get<"KOM">(PE) * TFloat(1.724));
     break;
   case drKOC:
-    if (defined(PE, "KOC")) set(PE, "KOM", get(PE, "KOC") / TFloat(1.724));
+    if (!m.IsUndefined<"KOC">(PE)) m.Set<"KOM">(PE, m.Get<"KOC">(PE) / TFloat(1.724));
     break;
   case drNOAEL:
   case drEFM:
-    if (!defined(PE, "ADI_CALC") && defined(PE, "NOAEL_T_M") && defined(PE, "EF_M"))
-      set(PE, "ADI_CALC", get(PE, "NOAEL_T_M") / get(PE, "EF_M"));
+    if (m.IsUndefined<"ADI_CALC">(PE) && !m.IsUndefined<"NOAEL_T_M">(PE) && !m.IsUndefined<"EF_M">(PE))
+      m.Set<"ADI_CALC">(PE, m.Get<"NOAEL_T_M">(PE) / m.Get<"EF_M">(PE));
     break;
   case drDT50S:
-    if (defined(PE, "DT50S")) set(PE, "KS", TFloat(LN2) / get(PE, "DT50S"));
+    if (!m.IsUndefined<"DT50S">(PE)) m.Set<"KS">(PE, TFloat(LN2) / m.Get<"DT50S">(PE));
     break;
   case drKS:
-    if (defined(PE, "KS")) set(PE, "DT50S", TFloat(LN2) / get(PE, "KS"));
+    if (!m.IsUndefined<"KS">(PE)) m.Set<"DT50S">(PE, TFloat(LN2) / m.Get<"KS">(PE));
     break;
   case drPECGW: {
     TTopic& GW = *pra.Groundwater->Scenario;
-    set(DI, "PECGW_GW", defined(GW, "PECGW") ? get(GW, "PECGW") : TFloat(UNDEFINED_VALUE));
+    m.Set<"PECGW_GW">(DI, !m.IsUndefined<"PECGW">(GW) ? m.Get<"PECGW">(GW) : TFloat(UNDEFINED_VALUE));
     break;
   }
   case drPECNWATER: {
     TTopic& AQ = *pra.Aquatic->Scenario;
-    set(DI, "PECNWATER_AQ", defined(AQ, "PECNWATER") ? get(AQ, "PECNWATER") : TFloat(UNDEFINED_VALUE));
+    m.Set<"PECNWATER_AQ">(DI, !m.IsUndefined<"PECNWATER">(AQ) ? m.Get<"PECNWATER">(AQ) : TFloat(UNDEFINED_VALUE));
     break;
   }
   case drNone:
@@ -57,6 +54,7 @@ void Derive(TPRA& pra, TDerivation rule) {
 }
 
 void DeriveByRule(TPRA& pra, TDerivation rule, bool clearMessages) {
+  if (rule == drNone && !clearMessages) return; // most variables start no rule
   try {
     if (clearMessages)
       for (TTopic* t : {pra.Aquatic->Scenario.get(), pra.Groundwater->Scenario.get(), pra.Terrestrial->Scenario.get(),
