@@ -198,11 +198,21 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
       return v.canConvert<double>();
     }
   };
+  const auto numberOf = [](const QVariant& v) {
+    switch (v.typeId()) {
+    case QMetaType::LongLong:
+      return static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+    case QMetaType::Double:
+      return *static_cast<const double*>(v.constData());
+    default:
+      return v.toDouble();
+    }
+  };
   for (int r = 0; r < rows_.size(); ++r) {
     const QVariant& v = rows_[r][f];
     if (v.isNull()) continue;
     const bool numeric = valueNumeric && isNumber(v);
-    const bool same = numeric ? v.toDouble() == number : v.toString() == text;
+    const bool same = numeric ? numberOf(v) == number : v.toString() == text;
     if (same) {
       if (r != current_) {
         current_ = r;
@@ -217,7 +227,7 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
 int TDataSet::FieldIndex(const QString& name) const {
   const auto known = fieldCache_.constFind(name.constData());
   if (known != fieldCache_.constEnd() && *known < fields_.size() &&
-      fields_[*known].compare(name, Qt::CaseInsensitive) == 0)
+      (fields_[*known] == name || fields_[*known].compare(name, Qt::CaseInsensitive) == 0))
     return *known;
   for (int i = 0; i < fields_.size(); ++i)
     if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) {
