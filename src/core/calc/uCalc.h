@@ -35,7 +35,11 @@ double CalcTWA(int interval, int count, int window, double c1, double k);
 // and the runs after it. Raises nothing.
 void DeriveValues(TPRA& pra, const QString& name, bool clearMessages = true);
 // The same for a catalogue variable, whose rule is looked up only once.
-void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages = true);
+void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages);
+inline void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages = true) {
+  if (variable.DerivedRule == 0 && !clearMessages) return; // known to start no rule
+  DeriveValuesOf(pra, variable, clearMessages);
+}
 
 // The variables of an area's first and second result (the second is nullptr
 // for areas with one result); both nullptr outside 0..5.

@@ -72,7 +72,7 @@ void DeriveValues(TPRA& pra, const QString& name, bool clearMessages) {
   DeriveByRule(pra, DerivationOf(name), clearMessages);
 }
 
-void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages) {
+void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages) {
   // The rule of a catalogue variable is looked up once.
   if (variable.DerivedRule < 0) variable.DerivedRule = DerivationOf(variable.Name);
   DeriveByRule(pra, static_cast<TDerivation>(variable.DerivedRule), clearMessages);

@@ -53,12 +53,7 @@ void TVariableValue::DetachControl(TValueControl* control) {
   }
 }
 
-void TVariableValue::StoreValue(double x) {
-  if (!bound_) {
-    Value = Variable->HasConstant() ? Variable->Constant : x;
-    Defined = Value != UNDEFINED_VALUE;
-    return;
-  }
+void TVariableValue::StoreBoundValue(double x) {
   const QList<TValueControl*> controls = Controls();
   TValueControl* first = controls.first();
   TDataSet* ds = first->DataSet();

@@ -32,10 +32,18 @@ class TVariableValue {
   // Stores x (a constant always wins). A database error while writing a bound
   // value cancels the edit and is not passed on; Defined then follows the
   // unchanged field.
-  void StoreValue(double x);
+  void StoreValue(double x) {
+    if (bound_) {
+      StoreBoundValue(x);
+      return;
+    }
+    Value = Variable->HasConstant() ? Variable->Constant : x;
+    Defined = Value != UNDEFINED_VALUE;
+  }
   void AttachControl(TValueControl* control);
   void DetachControl(TValueControl* control);
 
  private:
+  void StoreBoundValue(double x);
   bool bound_ = false; // has controls in the side table
 };
