@@ -2,10 +2,12 @@
 
 #include "core/data/TDialogs.h"
 
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <cmath>
 
 namespace {
 
@@ -77,6 +79,7 @@ void TDataSet::Close() {
   if (!Active() && fields_.isEmpty()) return;
   fields_.clear();
   rows_.clear();
+  RowsEdited();
   baseColumns_.clear();
   fieldsVersion_ = NextFieldsVersion();
   fieldCache_.clear();
@@ -125,6 +128,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
 
   fields_ = fields;
   rows_ = std::move(rows);
+  RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   fieldCache_.clear();
   baseColumns_ = baseColumns;
@@ -137,6 +141,7 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   Close();
   fields_ = other.fields_;
   rows_ = other.rows_;
+  RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   fieldCache_.clear();
   current_ = rows_.isEmpty() ? -1 : 0;
@@ -252,6 +257,45 @@ QVariant TDataSet::Value(int fieldIndex) const {
   return Cell(fieldIndex);
 }
 
+TDataSet::TCellState TDataSet::NumberCell(int fieldIndex, double& number) const {
+  RequireRow();
+  if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
+  if (numeric_.size() != static_cast<size_t>(rows_.size())) numeric_.assign(rows_.size(), {});
+  TNumericRow& row = numeric_[current_];
+  if (row.States.empty()) {
+    const TRow& cells = rows_[current_];
+    row.Numbers.assign(cells.size(), 0);
+    row.States.assign(cells.size(), csNull);
+    for (int i = 0; i < cells.size(); ++i) {
+      const QVariant& cell = cells[i];
+      if (cell.isNull()) continue;
+      bool ok = false;
+      double x = 0;
+      switch (cell.typeId()) {
+      case QMetaType::Double:
+        x = *static_cast<const double*>(cell.constData());
+        ok = true;
+        break;
+      case QMetaType::LongLong:
+        x = static_cast<double>(*static_cast<const qlonglong*>(cell.constData()));
+        ok = true;
+        break;
+      case QMetaType::QString:
+        x = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
+        break;
+      case QMetaType::QByteArray:
+        break;
+      default:
+        x = cell.toDouble(&ok);
+      }
+      row.Numbers[i] = x;
+      row.States[i] = ok && !std::isnan(x) ? csNumber : csNotANumber;
+    }
+  }
+  number = row.Numbers[fieldIndex];
+  return row.States[fieldIndex];
+}
+
 const QVariant& TDataSet::Cell(int fieldIndex) const {
   RequireRow();
   if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
@@ -313,6 +357,7 @@ void TDataSet::Append() {
   if (state_ == dsEdit || state_ == dsInsert) Post();
   insertOrigin_ = current_;
   rows_.push_back(TRow(fields_.size()));
+  RowsEdited();
   saved_.clear();
   dirty_ = QVector<bool>(fields_.size(), false);
   current_ = rows_.size() - 1;
@@ -328,6 +373,7 @@ void TDataSet::SetValue(const QString& field, const QVariant& value) {
   if (readOnly_.contains(fields_[f].toLower()) || ColumnOf(f).isEmpty())
     throw EDatabaseError(QStringLiteral("Field '%1' cannot be modified").arg(fields_[f]));
   rows_[current_][f] = value;
+  RowsEdited();
   dirty_[f] = true;
   // Keep every field that shows the same column in step (alias and original).
   const QString column = ColumnOf(f);
@@ -397,10 +443,12 @@ void TDataSet::Post() {
 void TDataSet::Cancel() {
   if (state_ == dsEdit) {
     rows_[current_] = saved_;
+    RowsEdited();
   } else if (state_ == dsInsert) {
     // Back to the row the insert started from: the views show it again, and
     // the next edit goes where the user sees it.
     rows_.removeAt(current_);
+    RowsEdited();
     current_ = rows_.isEmpty() ? -1 : std::clamp<int>(insertOrigin_, 0, rows_.size() - 1);
     emit RowsChanged();
   } else {
@@ -428,6 +476,7 @@ void TDataSet::Delete() {
   if (!q.exec()) Fail(db, q.lastError());
   if (q.numRowsAffected() == 0) throw EDatabaseError(ItemGoneMessage);
   rows_.removeAt(current_);
+  RowsEdited();
   current_ = rows_.isEmpty() ? -1 : std::min<int>(current_, rows_.size() - 1);
   emit RowsChanged();
   emit CurrentChanged();

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <cstdint>
+#include <vector>
 
 // A snapshot of a query's rows with a current row, as the item lists, lookups
 // and value editors share it. Rows are read once by Open (or Requery); edits
@@ -78,6 +80,11 @@ class TDataSet : public QObject {
   QVariant Value(int fieldIndex) const;
   // The cell itself, without a copy; valid until the rows change.
   const QVariant& Cell(int fieldIndex) const;
+  // The current row's cell as a number: csNull, csNumber (with `number`), or
+  // csNotANumber for text that does not read as one (C locale), binary data
+  // and NaN. Worked out once per row and read, not per call.
+  enum TCellState : std::uint8_t { csNull, csNumber, csNotANumber };
+  TCellState NumberCell(int fieldIndex, double& number) const;
   bool IsNull(const QString& field) const;
   double AsFloat(const QString& field) const; // NULL reads as 0
   QString AsString(const QString& field) const;
@@ -126,6 +133,13 @@ class TDataSet : public QObject {
   // Field names asked for, by the address of their characters (the literals
   // of the callers), each checked on a hit; emptied when the fields change.
   mutable QHash<const void*, int> fieldCache_;
+  // The numeric view of the rows (NumberCell), by row, filled on first use.
+  struct TNumericRow {
+    std::vector<double> Numbers;
+    std::vector<TCellState> States;
+  };
+  mutable std::vector<TNumericRow> numeric_;
+  void RowsEdited() { numeric_.clear(); }
   TState state_ = dsInactive;
   TRow saved_;            // current row before Edit/Append
   int insertOrigin_ = -1; // current row before Append

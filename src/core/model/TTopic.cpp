@@ -13,27 +13,6 @@
 
 namespace {
 
-// The number a cell holds; false for text that is not a number, a blob, NaN.
-bool CellNumber(const QVariant& cell, double& number) {
-  bool ok = false;
-  switch (cell.typeId()) {
-  case QMetaType::Double: // what SQLite gives for REAL columns: no conversion needed
-    number = *static_cast<const double*>(cell.constData());
-    return !std::isnan(number);
-  case QMetaType::LongLong:
-    number = static_cast<double>(*static_cast<const qlonglong*>(cell.constData()));
-    return true;
-  case QMetaType::QString:
-    number = QLocale::c().toDouble(cell.toString().trimmed(), &ok);
-    break;
-  case QMetaType::QByteArray:
-    return false;
-  default:
-    number = cell.toDouble(&ok);
-  }
-  return ok && !std::isnan(number);
-}
-
 QString CellText(const QVariant& cell) {
   if (cell.typeId() == QMetaType::QByteArray)
     return QStringLiteral("<%1 bytes of binary data>").arg(cell.toByteArray().size());
@@ -141,13 +120,13 @@ void TTopic::FillValues(const TDataSet& dataset) {
     const TVariable* var = v->Variable;
     const int column = columns[i];
     if (column < 0) continue;
-    const QVariant& cell = dataset.Cell(column);
     double number = 0;
+    const TDataSet::TCellState state = dataset.NumberCell(column, number);
     // Text in a number column is no value, not a zero.
-    const bool isNumber = !cell.isNull() && CellNumber(cell, number);
-    if (!cell.isNull() && !isNumber)
+    const bool isNumber = state == TDataSet::csNumber;
+    if (state == TDataSet::csNotANumber)
       LoadMessages << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
-                          .arg(item(), var->Name, CellText(cell));
+                          .arg(item(), var->Name, CellText(dataset.Cell(column)));
     if (var->HasConstant() && (!isNumber || number != var->Constant)) {
       v->StoreValue(var->Constant);
     } else if (!isNumber) {
