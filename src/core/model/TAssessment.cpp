@@ -21,7 +21,8 @@ template <class TValues> TCountRec Count(const TValues& values, int area) {
     const TVariable* var = v.Variable;
     if ((var->VarType != vtInput && var->VarType != vtInpHid) || !var->Required.Contains(area)) continue;
     bool alternative = false;
-    if (var->HasChoice()) {
+    // Another value of the choice group only matters for a value not filled.
+    if (!v.Defined && var->HasChoice()) {
       for (const auto& otherItem : values) {
         const TVariableValue& other = Deref(otherItem);
         if (&other != &v && other.Variable->ChoiceId == var->ChoiceId && other.Defined) {

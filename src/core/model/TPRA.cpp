@@ -91,7 +91,7 @@ void TPRA::CalculateAll(bool force) {
   CleanVectorState();
   const std::vector<TAssessment*> assessments = Assessments();
   for (TAssessment* a : assessments)
-    a->Scenario->ClearValues({vtOutput});
+    a->Scenario->ClearOutputs();
   for (TAssessment* a : assessments) {
     TInputDataRec rec;
     a->GetInputData(rec);

@@ -99,6 +99,11 @@ void TTopic::ClearValues(const TVariableTypeSet& types) {
     if (types.Contains(vtAll) || types.Contains(v.Variable->VarType)) v.StoreValue(UNDEFINED_VALUE);
 }
 
+void TTopic::ClearOutputs() {
+  for (int i : Layout->OutputIndexes())
+    Values[i].StoreValue(UNDEFINED_VALUE);
+}
+
 void TTopic::Reset() {
   Name.clear();
   Descr.clear();

@@ -48,6 +48,8 @@ class TTopic {
   void SetValue(const char* name, double value);
   bool IsUndefined(const char* name) const;
   void ClearValues(const TVariableTypeSet& types);
+  // ClearValues of the OUTPUT values, as every calculation starts.
+  void ClearOutputs();
   // Back to what a new PRA holds: no name, every value its constant, default
   // or undefined, no messages. Writes nothing to any row.
   void Reset();

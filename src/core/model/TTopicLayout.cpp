@@ -13,6 +13,7 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     if (topic == toScenario && !v->Required.Contains(topicType)) continue;
     // The first of a name wins.
     if (!byName_.contains(v->Name)) byName_.insert(v->Name, static_cast<int>(variables_.size()));
+    if (v->VarType == vtOutput) outputs_.push_back(static_cast<int>(variables_.size()));
     variables_.push_back(v);
   }
 }

@@ -23,6 +23,8 @@ class TTopicLayout {
   TTopicLayout(const TVariableList& catalogue, TTopicType topicType);
 
   const std::vector<const TVariable*>& Variables() const { return variables_; }
+  // The indexes of the OUTPUT values, which every calculation clears first.
+  const std::vector<int>& OutputIndexes() const { return outputs_; }
   int Count() const { return static_cast<int>(variables_.size()); }
 
   // The index of the first value of exactly that name; -1 when the topic
@@ -41,6 +43,7 @@ class TTopicLayout {
     std::vector<int> Index;
   };
   std::vector<const TVariable*> variables_;
+  std::vector<int> outputs_;
   QHash<QString, int> byName_;
   struct TKnownName {
     int Index;
