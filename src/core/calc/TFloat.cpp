@@ -24,22 +24,12 @@ TFloat Checked(double result, TFloat at, TFloat bt = 0.0) {
 
 } // namespace
 
-TFloat operator+(TFloat a, TFloat b) {
-  return Checked(a.Value() + b.Value(), a, b);
-}
-TFloat operator-(TFloat a, TFloat b) {
-  return Checked(a.Value() - b.Value(), a, b);
-}
-TFloat operator*(TFloat a, TFloat b) {
-  return Checked(a.Value() * b.Value(), a, b);
-}
-TFloat operator-(TFloat a) {
-  return -a.Value();
+TFloat CheckedNonFinite(double result, TFloat a, TFloat b) {
+  return Checked(result, a, b);
 }
 
-TFloat operator/(TFloat a, TFloat b) {
-  if (b.Value() == 0.0 && std::isfinite(a.Value())) Raise(a.Value() == 0.0 ? FaultInvalid : FaultDivisionByZero);
-  return Checked(a.Value() / b.Value(), a, b);
+void RaiseDivisionByZero(double dividend) {
+  Raise(dividend == 0.0 ? FaultInvalid : FaultDivisionByZero);
 }
 
 TFloat Exp(TFloat x) {

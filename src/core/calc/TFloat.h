@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <compare>
 
 #include "core/data/TDialogs.h"
@@ -30,11 +31,34 @@ class TFloat {
   double v_;
 };
 
-TFloat operator+(TFloat a, TFloat b);
-TFloat operator-(TFloat a, TFloat b);
-TFloat operator*(TFloat a, TFloat b);
-TFloat operator/(TFloat a, TFloat b);
-TFloat operator-(TFloat a);
+// The judgement of a result that is not finite: raises the fault, or gives
+// the result back when an operand was already infinite or NaN.
+TFloat CheckedNonFinite(double result, TFloat a, TFloat b = 0.0);
+// Raises the fault of a division by zero of a finite dividend.
+[[noreturn]] void RaiseDivisionByZero(double dividend);
+
+// The four operations inline: a finite result, by far the most common, needs
+// no further test.
+inline TFloat operator+(TFloat a, TFloat b) {
+  const double r = a.Value() + b.Value();
+  return std::isfinite(r) ? TFloat(r) : CheckedNonFinite(r, a, b);
+}
+inline TFloat operator-(TFloat a, TFloat b) {
+  const double r = a.Value() - b.Value();
+  return std::isfinite(r) ? TFloat(r) : CheckedNonFinite(r, a, b);
+}
+inline TFloat operator*(TFloat a, TFloat b) {
+  const double r = a.Value() * b.Value();
+  return std::isfinite(r) ? TFloat(r) : CheckedNonFinite(r, a, b);
+}
+inline TFloat operator/(TFloat a, TFloat b) {
+  if (b.Value() == 0.0 && std::isfinite(a.Value())) RaiseDivisionByZero(a.Value());
+  const double r = a.Value() / b.Value();
+  return std::isfinite(r) ? TFloat(r) : CheckedNonFinite(r, a, b);
+}
+inline TFloat operator-(TFloat a) {
+  return -a.Value();
+}
 
 TFloat Exp(TFloat x);
 TFloat Ln(TFloat x);
