@@ -187,6 +187,20 @@ void TDataSet::MoveTo(int row) {
 bool TDataSet::Locate(const QString& field, const QVariant& value) {
   const int f = FieldIndex(field);
   if (f < 0 || value.isNull()) return false;
+  // The key of a row by its number, when every key cell is a number: the
+  // same first row the scan below finds, without the scan.
+  if (f == FieldIndex(keyField_) && value.canConvert<double>() && value.typeId() != QMetaType::QString) {
+    if (!keyIndexReady_) BuildKeyIndex(f);
+    if (keyIndexUsable_) {
+      const auto found = keyIndex_.find(value.toDouble());
+      if (found == keyIndex_.end()) return false;
+      if (found->second != current_) {
+        current_ = found->second;
+        emit CurrentChanged();
+      }
+      return true;
+    }
+  }
   // What the value compares as is worked out once, not for every row.
   const bool valueNumeric = value.canConvert<double>();
   const double number = valueNumeric ? value.toDouble() : 0;
@@ -257,6 +271,28 @@ QVariant TDataSet::Value(int fieldIndex) const {
   return Cell(fieldIndex);
 }
 
+void TDataSet::BuildKeyIndex(int keyField) const {
+  keyIndexReady_ = true;
+  keyIndexUsable_ = true;
+  keyIndex_.clear();
+  for (int r = 0; r < rows_.size(); ++r) {
+    const QVariant& v = rows_[r][keyField];
+    if (v.isNull()) continue;
+    double key = 0;
+    if (v.typeId() == QMetaType::LongLong)
+      key = static_cast<double>(*static_cast<const qlonglong*>(v.constData()));
+    else if (v.typeId() == QMetaType::Int)
+      key = *static_cast<const int*>(v.constData());
+    else if (v.typeId() == QMetaType::Double)
+      key = *static_cast<const double*>(v.constData());
+    else {
+      keyIndexUsable_ = false; // text keys compare as text: the scan decides
+      return;
+    }
+    keyIndex_.emplace(key, r); // the first row of a key wins
+  }
+}
+
 TDataSet::TCellState TDataSet::NumberCell(int fieldIndex, double& number) const {
   RequireRow();
   if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
@@ -312,13 +348,22 @@ bool TDataSet::IsNull(const QString& field) const {
   return Value(field).isNull();
 }
 double TDataSet::AsFloat(const QString& field) const {
-  return Value(field).toDouble();
+  const int f = FieldIndex(field);
+  if (f < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+  const QVariant& cell = Cell(f);
+  if (cell.typeId() == QMetaType::Double && !cell.isNull()) return *static_cast<const double*>(cell.constData());
+  return cell.toDouble();
 }
 QString TDataSet::AsString(const QString& field) const {
   return Value(field).toString();
 }
 int TDataSet::AsInteger(const QString& field) const {
-  return Value(field).toInt();
+  const int f = FieldIndex(field);
+  if (f < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+  const QVariant& cell = Cell(f);
+  if (cell.typeId() == QMetaType::LongLong && !cell.isNull())
+    return static_cast<int>(*static_cast<const qlonglong*>(cell.constData()));
+  return cell.toInt();
 }
 QVariant TDataSet::KeyValue() const {
   return Value(keyField_);

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 // A snapshot of a query's rows with a current row, as the item lists, lookups
@@ -139,7 +140,15 @@ class TDataSet : public QObject {
     std::vector<TCellState> States;
   };
   mutable std::vector<TNumericRow> numeric_;
-  void RowsEdited() { numeric_.clear(); }
+  void RowsEdited() {
+    numeric_.clear();
+    keyIndexReady_ = false;
+  }
+  // Rows by their key when every key is a number (Locate), built on first use.
+  void BuildKeyIndex(int keyField) const;
+  mutable std::unordered_map<double, int> keyIndex_;
+  mutable bool keyIndexReady_ = false;
+  mutable bool keyIndexUsable_ = false;
   TState state_ = dsInactive;
   TRow saved_;            // current row before Edit/Append
   int insertOrigin_ = -1; // current row before Append
