@@ -4,6 +4,8 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
 
+#include <algorithm>
+
 namespace {
 
 const TVariableValue& Deref(const TVariableValue* v) {
@@ -52,6 +54,9 @@ TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
 namespace {
 std::vector<TVariableValue*> ValuesRequiredBy(const TTopic& topic, int area) {
   std::vector<TVariableValue*> result;
+  // One allocation of the exact size, not a chain of growing ones.
+  result.reserve(std::count_if(topic.Values.begin(), topic.Values.end(),
+                               [area](const TVariableValue& v) { return v.Variable->Required.Contains(area); }));
   for (const TVariableValue& v : topic.Values)
     if (v.Variable->Required.Contains(area)) result.push_back(const_cast<TVariableValue*>(&v));
   return result;
