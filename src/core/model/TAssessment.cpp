@@ -66,8 +66,7 @@ std::vector<TVariableValue*> ValuesRequiredBy(const TTopic& topic, int area) {
 TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalogue, TTopic* pesticideTopic,
                          TTopic* applicationTopic)
     : PRA(pra), TopicType(area), PesticideValues(ValuesRequiredBy(*pesticideTopic, area)),
-      ApplicationValues(ValuesRequiredBy(*applicationTopic, area)),
-      Scenario(std::make_unique<TTopic>(pra, catalogue, area)),
+      ApplicationValues(ValuesRequiredBy(*applicationTopic, area)), Scenario(pra, catalogue, area),
       PesticideCount(static_cast<int>(PesticideValues.size())),
       ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
 

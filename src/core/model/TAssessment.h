@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/TCalcRecords.h"
+#include "core/model/TInPlace.h"
 #include "core/model/TTopic.h"
 
 #include <memory>
@@ -17,12 +18,15 @@ class TAssessment {
  public:
   TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalogue, TTopic* pesticideTopic,
               TTopic* applicationTopic);
+  // It points into its PRA's topics: it stays where it was made.
+  TAssessment(const TAssessment&) = delete;
+  TAssessment& operator=(const TAssessment&) = delete;
 
   TPRA* PRA; // not owned
   TTopicType TopicType;
   std::vector<TVariableValue*> PesticideValues;   // not owned
   std::vector<TVariableValue*> ApplicationValues; // not owned
-  std::unique_ptr<TTopic> Scenario;
+  TInPlace<TTopic> Scenario;
   int PesticideCount;
   int ApplicationCount;
   int ScenarioCount;

@@ -5,18 +5,13 @@
 #include "core/model/uVectorState.h"
 
 TPRA::TPRA(const TVariableList& catalogue)
-    : PesticideTopic(std::make_unique<TTopic>(this, catalogue, ttPesticide)),
-      ApplicationTopic(std::make_unique<TTopic>(this, catalogue, ttApplication)) {
-  const auto make = [&](TTopicType area) {
-    return std::make_unique<TAssessment>(this, area, catalogue, PesticideTopic.get(), ApplicationTopic.get());
-  };
-  Aquatic = make(ttAquatic);
-  Terrestrial = make(ttTerrestrial);
-  Bees = make(ttBees);
-  NTA = make(ttNTA);
-  Groundwater = make(ttGroundwater);
-  Dietary = make(ttDietary);
-}
+    : PesticideTopic(this, catalogue, ttPesticide), ApplicationTopic(this, catalogue, ttApplication),
+      Aquatic(this, ttAquatic, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
+      Terrestrial(this, ttTerrestrial, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
+      Bees(this, ttBees, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
+      NTA(this, ttNTA, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
+      Groundwater(this, ttGroundwater, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
+      Dietary(this, ttDietary, catalogue, PesticideTopic.get(), ApplicationTopic.get()) {}
 
 TAssessment* TPRA::GetAssessment(int topicType) const {
   switch (topicType) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/model/TAssessment.h"
+#include "core/model/TInPlace.h"
 
 #include <memory>
 
@@ -15,14 +16,15 @@ class TPRA {
   TPRA(TPRA&&) = delete;
   TPRA& operator=(TPRA&&) = delete;
 
-  std::unique_ptr<TTopic> PesticideTopic;
-  std::unique_ptr<TTopic> ApplicationTopic;
-  std::unique_ptr<TAssessment> Aquatic;
-  std::unique_ptr<TAssessment> Terrestrial;
-  std::unique_ptr<TAssessment> Bees;
-  std::unique_ptr<TAssessment> NTA;
-  std::unique_ptr<TAssessment> Groundwater;
-  std::unique_ptr<TAssessment> Dietary;
+  // Held in place: a PRA is one block, not one per topic and assessment.
+  TInPlace<TTopic> PesticideTopic;
+  TInPlace<TTopic> ApplicationTopic;
+  TInPlace<TAssessment> Aquatic;
+  TInPlace<TAssessment> Terrestrial;
+  TInPlace<TAssessment> Bees;
+  TInPlace<TAssessment> NTA;
+  TInPlace<TAssessment> Groundwater;
+  TInPlace<TAssessment> Dietary;
 
   QString PRAName, PesticideName, ApplicationName, AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName,
       DietaryName;
