@@ -15,7 +15,8 @@ const TVariableValue& Deref(const TVariableValue& v) {
   return v;
 }
 
-// Counts over a list of value pointers or a topic's own block alike.
+// Counts the INPUT and INPHID values the area requires, over a list of value
+// pointers or a topic's own block alike.
 template <class TValues> TCountRec Count(const TValues& values, int area) {
   TCountRec rec;
   for (const auto& item : values) {
@@ -46,10 +47,6 @@ template <class TValues> TCountRec Count(const TValues& values, int area) {
 }
 
 } // namespace
-
-TCountRec CountValues(const std::vector<TVariableValue*>& values, int area) {
-  return Count(values, area);
-}
 
 namespace {
 std::vector<TVariableValue*> ValuesRequiredBy(const TTopic& topic, int area) {

@@ -9,9 +9,6 @@
 
 class TPRA;
 
-// Counts the INPUT and INPHID values of the list that the area requires.
-TCountRec CountValues(const std::vector<TVariableValue*>& values, int area);
-
 // One area of a PRA: its scenario topic, and the pesticide and application
 // values the area needs.
 class TAssessment {

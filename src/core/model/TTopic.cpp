@@ -8,9 +8,6 @@
 #include "core/model/uVectorState.h"
 #include "core/report/uValueText.h"
 
-#include <QLocale>
-#include <cmath>
-
 namespace {
 
 QString CellText(const QVariant& cell) {

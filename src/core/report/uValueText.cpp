@@ -47,6 +47,14 @@ QString Scientific(const QString& mantissa, int exponent, int exponentDigits, co
   return text;
 }
 
+// Fixed notation of the digits: 0.000ddd, ddd00 or dd.ddd.
+QString Fixed(const QString& mantissa, int exponent, const QString& point) {
+  if (exponent < 0) return QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
+  const int integerDigits = exponent + 1;
+  if (mantissa.size() <= integerDigits) return mantissa + QString(integerDigits - mantissa.size(), QLatin1Char('0'));
+  return mantissa.left(integerDigits) + point + mantissa.mid(integerDigits);
+}
+
 } // namespace
 
 QString FormatGeneral(double value, int precision, int exponentDigits) {
@@ -61,12 +69,7 @@ QString FormatGeneral(double value, int precision, int exponentDigits) {
   const QString sign = value < 0 ? QStringLiteral("-") : QString();
   // The rounded value decides: 0.99995 with 4 digits is 1, not 9.9995E-1.
   const bool fixed = exponent >= -4 && exponent + 1 <= precision;
-  if (!fixed) return sign + Scientific(mantissa, exponent, exponentDigits, point);
-  if (exponent < 0) return sign + QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-  const int integerDigits = exponent + 1;
-  if (mantissa.size() <= integerDigits)
-    return sign + mantissa + QString(integerDigits - mantissa.size(), QLatin1Char('0'));
-  return sign + mantissa.left(integerDigits) + point + mantissa.mid(integerDigits);
+  return sign + (fixed ? Fixed(mantissa, exponent, point) : Scientific(mantissa, exponent, exponentDigits, point));
 }
 
 QString ValueText(double value, const TVariable& variable) {
@@ -93,13 +96,8 @@ QString FormatETR(double value) {
   Decompose(value, 2, mantissa, exponent);
   const QString sign = value < 0 ? QStringLiteral("-") : QString();
   // Fixed for 0.001 <= |v| < 100 after rounding (e of 0.d1d2 x 10^e within -3..2).
-  if (exponent >= -4 && exponent <= 1) {
-    if (exponent < 0) return sign + QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-    if (mantissa.size() <= exponent + 1)
-      return sign + mantissa + QString(exponent + 1 - mantissa.size(), QLatin1Char('0'));
-    return sign + mantissa.left(exponent + 1) + point + mantissa.mid(exponent + 1);
-  }
-  return sign + Scientific(mantissa, exponent, 2, point);
+  const bool fixed = exponent >= -4 && exponent <= 1;
+  return sign + (fixed ? Fixed(mantissa, exponent, point) : Scientific(mantissa, exponent, 2, point));
 }
 
 QString RiskClassText(int riskClass) {

@@ -14,10 +14,7 @@
 #include "gui/workspace/TframeVariableData.h"
 #include "gui/workspace/TfrmEditItem.h"
 
-#include <QAction>
 #include <QLabel>
-#include <QLineEdit>
-#include <QLocale>
 #include <QVBoxLayout>
 
 namespace {

@@ -7,7 +7,6 @@
 #include <array>
 #include <vector>
 
-class QLineEdit;
 class QWidget;
 class TDataSet;
 class TLookupCombo;

@@ -203,15 +203,11 @@ void TframeVariableData::ShowFieldValue() {
   if (edtValue->hasFocus() && edtValue->isModified()) return; // do not overwrite what is being typed
   QString text;
   const bool row = dataset_->Active() && dataset_->RecNo() >= 0;
-  if (row && dataset_->HasField(Variable->Name) && !dataset_->IsNull(Variable->Name)) {
-    // What the topic made of the cell: text in a number column is no number.
-    const QVariant cell = dataset_->Value(Variable->Name);
-    bool number = cell.typeId() != QMetaType::QString && cell.typeId() != QMetaType::QByteArray;
-    if (!number) QLocale::c().toDouble(cell.toString().trimmed(), &number);
-    if (number)
-      text = ShownText(dataset_->AsFloat(Variable->Name),
-                       DisplayPrecision(Variable->Precision == 255 ? 15 : Variable->Precision));
-  }
+  double number = 0;
+  // What the topic makes of the cell: text in a number column is no number.
+  if (row && dataset_->HasField(Variable->Name) &&
+      dataset_->NumberCell(dataset_->FieldIndex(Variable->Name), number) == TDataSet::csNumber)
+    text = ShownText(number, DisplayPrecision(Variable->Precision == 255 ? 15 : Variable->Precision));
   // A protected item (a reference or placeholder) is shown, never written.
   const bool locked = ValueKind == vkConstant || (row && dataset_->IsProtectedRow());
   edtValue->setReadOnly(locked);
