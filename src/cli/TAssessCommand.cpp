@@ -22,6 +22,10 @@ const std::pair<int, const char*> ItemOptions[] = {{ttPesticide, "pesticide"},
 
 const TTopicType AreaOrder[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
 
+std::vector<TVariableValue*> Pointers(const TValueList& values) {
+  return {values.begin(), values.end()};
+}
+
 QJsonObject ValuesObject(const std::vector<TVariableValue*>& values) {
   QJsonObject o;
   for (const TVariableValue* v : values)
@@ -139,8 +143,8 @@ QJsonArray TAssessCommand::Assessments(const TPRA& pra) {
                                    {"messages", QJsonObject{{"pesticide", Messages(a.Result.PesticideMessages)},
                                                             {"application", Messages(a.Result.ApplicationMessages)},
                                                             {"scenario", Messages(a.Result.ScenarioMessages)}}},
-                                   {"values", QJsonObject{{"pesticide", ValuesObject(a.PesticideValues)},
-                                                          {"application", ValuesObject(a.ApplicationValues)},
+                                   {"values", QJsonObject{{"pesticide", ValuesObject(Pointers(a.PesticideValues))},
+                                                          {"application", ValuesObject(Pointers(a.ApplicationValues))},
                                                           {"scenario", ValuesObject(ScenarioValues(a))}}}});
   }
   return assessments;
@@ -165,7 +169,9 @@ void TAssessCommand::PrintCsv(const TPRA& pra) {
   for (TTopicType area : AreaOrder) {
     const TAssessment& a = *pra.GetAssessment(area);
     const std::pair<const char*, std::vector<TVariableValue*>> lists[] = {
-        {"pesticide", a.PesticideValues}, {"application", a.ApplicationValues}, {"scenario", ScenarioValues(a)}};
+        {"pesticide", Pointers(a.PesticideValues)},
+        {"application", Pointers(a.ApplicationValues)},
+        {"scenario", ScenarioValues(a)}};
     for (const auto& [list, values] : lists)
       for (const TVariableValue* v : values)
         Out() << TopicTypeToName(area) << ',' << list << ',' << v->Variable->Name << ','

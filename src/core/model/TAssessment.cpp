@@ -4,8 +4,6 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
 
-#include <algorithm>
-
 namespace {
 
 const TVariableValue& Deref(const TVariableValue* v) {
@@ -48,23 +46,11 @@ template <class TValues> TCountRec Count(const TValues& values, int area) {
 
 } // namespace
 
-namespace {
-std::vector<TVariableValue*> ValuesRequiredBy(const TTopic& topic, int area) {
-  std::vector<TVariableValue*> result;
-  // One allocation of the exact size, not a chain of growing ones.
-  result.reserve(std::count_if(topic.Values.begin(), topic.Values.end(),
-                               [area](const TVariableValue& v) { return v.Variable->Required.Contains(area); }));
-  for (const TVariableValue& v : topic.Values)
-    if (v.Variable->Required.Contains(area)) result.push_back(const_cast<TVariableValue*>(&v));
-  return result;
-}
-} // namespace
-
 TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalogue, TTopic* pesticideTopic,
-                         TTopic* applicationTopic)
-    : PRA(pra), TopicType(area), PesticideValues(ValuesRequiredBy(*pesticideTopic, area)),
-      ApplicationValues(ValuesRequiredBy(*applicationTopic, area)), Scenario(pra, catalogue, area),
-      PesticideCount(static_cast<int>(PesticideValues.size())),
+                         TTopic* applicationTopic, TValueBlock& block)
+    : PRA(pra), TopicType(area), PesticideValues(pesticideTopic, &pesticideTopic->Layout->RequiredBy(area)),
+      ApplicationValues(applicationTopic, &applicationTopic->Layout->RequiredBy(area)),
+      Scenario(pra, catalogue, area, block), PesticideCount(static_cast<int>(PesticideValues.size())),
       ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
 
 void TAssessment::GetInputData(TInputDataRec& rec) const {

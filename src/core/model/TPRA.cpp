@@ -2,16 +2,27 @@
 
 #include "core/calc/uCalc.h"
 #include "core/data/TDialogs.h"
+#include "core/model/TVariableList.h"
 #include "core/model/uVectorState.h"
 
+namespace {
+int ValueCount(const TVariableList& catalogue) {
+  int count = 0;
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    count += catalogue.Layout(t).Count();
+  return count;
+}
+} // namespace
+
 TPRA::TPRA(const TVariableList& catalogue)
-    : PesticideTopic(this, catalogue, ttPesticide), ApplicationTopic(this, catalogue, ttApplication),
-      Aquatic(this, ttAquatic, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
-      Terrestrial(this, ttTerrestrial, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
-      Bees(this, ttBees, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
-      NTA(this, ttNTA, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
-      Groundwater(this, ttGroundwater, catalogue, PesticideTopic.get(), ApplicationTopic.get()),
-      Dietary(this, ttDietary, catalogue, PesticideTopic.get(), ApplicationTopic.get()) {}
+    : values_(ValueCount(catalogue)), PesticideTopic(this, catalogue, ttPesticide, values_),
+      ApplicationTopic(this, catalogue, ttApplication, values_),
+      Aquatic(this, ttAquatic, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
+      Terrestrial(this, ttTerrestrial, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
+      Bees(this, ttBees, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
+      NTA(this, ttNTA, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
+      Groundwater(this, ttGroundwater, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
+      Dietary(this, ttDietary, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_) {}
 
 TAssessment* TPRA::GetAssessment(int topicType) const {
   switch (topicType) {

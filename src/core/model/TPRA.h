@@ -16,7 +16,11 @@ class TPRA {
   TPRA(TPRA&&) = delete;
   TPRA& operator=(TPRA&&) = delete;
 
-  // Held in place: a PRA is one block, not one per topic and assessment.
+  // Held in place: a PRA is one block for itself and one for its values,
+  // not one per topic, assessment or value.
+ private:
+  TValueBlock values_; // first: the topics place their values in it
+ public:
   TInPlace<TTopic> PesticideTopic;
   TInPlace<TTopic> ApplicationTopic;
   TInPlace<TAssessment> Aquatic;

@@ -21,12 +21,17 @@ QString CellText(const QVariant& cell) {
 const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");
 } // namespace
 
-TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType)
-    : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)) {
-  Values.reserve(Layout->Count());
-  for (const TVariable* v : Layout->Variables())
-    Values.emplace_back(v);
-  Count = static_cast<int>(Values.size());
+TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType, TValueBlock& block)
+    : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)), Count(Layout->Count()) {
+  TVariableValue* first = block.Take(Count);
+  for (int i = 0; i < Count; ++i)
+    new (first + i) TVariableValue(Layout->Variables()[i]);
+  Values = std::span<TVariableValue>(first, Count);
+}
+
+TTopic::~TTopic() {
+  for (TVariableValue& v : Values)
+    v.~TVariableValue();
 }
 
 TVariableValue* TTopic::FindValue(const QString& name) const {

@@ -5,11 +5,37 @@
 
 #include <QStringList>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TDataSet;
 class TPRA;
 class TVariableList;
+
+// The storage of all values of one PRA: one block, handed out to its topics
+// in turn. The topics construct and destroy their values; the block only
+// holds the memory.
+class TValueBlock {
+ public:
+  explicit TValueBlock(int count)
+      : storage_(static_cast<TVariableValue*>(::operator new(sizeof(TVariableValue) * count))), free_(count) {}
+  ~TValueBlock() { ::operator delete(storage_); }
+  TValueBlock(const TValueBlock&) = delete;
+  TValueBlock& operator=(const TValueBlock&) = delete;
+  // Room for the next count values.
+  TVariableValue* Take(int count) {
+    Q_ASSERT(count <= free_);
+    TVariableValue* first = storage_ + used_;
+    used_ += count;
+    free_ -= count;
+    return first;
+  }
+
+ private:
+  TVariableValue* storage_;
+  int used_ = 0;
+  int free_;
+};
 
 // The values one item contributes to an assessment: one pesticide, one
 // application, or one scenario of one area. Values are addressed by the
@@ -19,14 +45,18 @@ class TTopic {
   // Holds every catalogue variable of the topic type, in catalogue order:
   // "PE" variables for the pesticide, "AP" for the application, and the "SC"
   // variables required by the area for an area's scenario.
-  TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType);
+  // The values are placed in the PRA's block.
+  TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType, TValueBlock& block);
+  ~TTopic();
+  TTopic(const TTopic&) = delete;
+  TTopic& operator=(const TTopic&) = delete;
 
   TPRA* PRA; // not owned
   TTopicType TopicType;
   const TTopicLayout* Layout; // the catalogue's, shared by every topic of the type
-  // One block for all values, in the layout's order; it never grows after
-  // construction, so a value stays where it is for the topic's life.
-  std::vector<TVariableValue> Values;
+  // The values, in the layout's order, in the PRA's block: a value stays
+  // where it is for the topic's life.
+  std::span<TVariableValue> Values;
   int Count;
   QStringList Messages;
   // What the last load found wrong with the row (text in a number column, a

@@ -14,6 +14,8 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     // The first of a name wins.
     if (!byName_.contains(v->Name)) byName_.insert(v->Name, static_cast<int>(variables_.size()));
     if (v->VarType == vtOutput) outputs_.push_back(static_cast<int>(variables_.size()));
+    for (int area = 0; area < AREA_COUNT; ++area)
+      if (v->Required.Contains(area)) requiredBy_[area].push_back(static_cast<int>(variables_.size()));
     variables_.push_back(v);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <QHash>
 #include <QString>
+#include <array>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -26,6 +27,8 @@ class TTopicLayout {
   // The indexes of the OUTPUT values, which every calculation clears first.
   const std::vector<int>& OutputIndexes() const { return outputs_; }
   int Count() const { return static_cast<int>(variables_.size()); }
+  // The indexes of the values the area (0..5) requires, in layout order.
+  const std::vector<int>& RequiredBy(int area) const { return requiredBy_.at(area); }
 
   // The index of the first value of exactly that name; -1 when the topic
   // holds none. A character pointer (a model's literal) is remembered with
@@ -44,6 +47,7 @@ class TTopicLayout {
   };
   std::vector<const TVariable*> variables_;
   std::vector<int> outputs_;
+  std::array<std::vector<int>, AREA_COUNT> requiredBy_;
   QHash<QString, int> byName_;
   struct TKnownName {
     int Index;

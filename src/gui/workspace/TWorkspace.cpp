@@ -179,8 +179,8 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
     for (TVariableValue& v : a.Scenario->Values)
       scenario.push_back(&v);
     BindValues(scenario, BoxFor(toScenario, area));
-    BindValues(a.PesticideValues, BoxFor(toPesticide, area));
-    BindValues(a.ApplicationValues, BoxFor(toApplication, area));
+    BindValues({a.PesticideValues.begin(), a.PesticideValues.end()}, BoxFor(toPesticide, area));
+    BindValues({a.ApplicationValues.begin(), a.ApplicationValues.end()}, BoxFor(toApplication, area));
   }
   // The editors show the rows the page PRA now holds.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {
