@@ -27,8 +27,7 @@ TVariableValue::TVariableValue(TVariableValue&& other) noexcept
   Q_ASSERT(!other.bound_);
 }
 
-TVariableValue::~TVariableValue() {
-  if (!bound_) return;
+void TVariableValue::DetachAll() {
   const QList<TValueControl*> controls = Bindings().take(this);
   for (TValueControl* control : controls)
     control->DetachValue(this);

@@ -13,7 +13,10 @@ class TVariableValue {
  public:
   // Starts with the variable's constant, else its default, else -9999.
   explicit TVariableValue(const TVariable* variable);
-  ~TVariableValue();
+  // Inline: most values have no editor, and a PRA frees all of its values.
+  ~TVariableValue() {
+    if (bound_) DetachAll();
+  }
   TVariableValue(const TVariableValue&) = delete;
   TVariableValue& operator=(const TVariableValue&) = delete;
   // Only for placing an unbound value in its topic's block: a value with
@@ -45,5 +48,6 @@ class TVariableValue {
 
  private:
   void StoreBoundValue(double x);
+  void DetachAll();
   bool bound_ = false; // has controls in the side table
 };
