@@ -1,0 +1,258 @@
+#include "core/report/uExport.h"
+
+#include "core/data/TDialogs.h"
+#include "core/model/TPRA.h"
+#include "core/report/uValueText.h"
+
+#include <QHash>
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct TAreaBlock {
+  TTopicType Area;
+  const char* Title;
+  TXlsColour Fill, Font;
+};
+
+// The six assessments, always in this order, with their title rows.
+constexpr std::array<TAreaBlock, AREA_COUNT> Blocks = {{
+    {ttAquatic, "Aquatic", TXlsColour::Blue, TXlsColour::White},
+    {ttTerrestrial, "Terrestrial", TXlsColour::Maroon, TXlsColour::White},
+    {ttBees, "Bees", TXlsColour::Yellow, TXlsColour::Black},
+    {ttNTA, "NTA", TXlsColour::Olive, TXlsColour::White},
+    {ttGroundwater, "Groundwater", TXlsColour::Navy, TXlsColour::White},
+    {ttDietary, "Dietary", TXlsColour::Red, TXlsColour::White},
+}};
+
+// Rows (0-based) of the case header and where the first title row stands.
+constexpr int FirstTitleRow = 15;
+
+// One row of an assessment block: which topic of the PRA, which value of it.
+struct TPlanRow {
+  int Topic; // a topic type 0..7
+  int Index; // into the topic's values
+};
+
+// The rows of the six blocks, title rows as Index -1 with the area as Topic.
+// Every PRA of one catalogue shares it.
+std::vector<TPlanRow> RowPlan(const TPRA& pra) {
+  std::vector<TPlanRow> plan;
+  for (const TAreaBlock& block : Blocks) {
+    plan.push_back({block.Area, -1});
+    const TAssessment& a = *pra.GetAssessment(block.Area);
+    const TTopic& sc = *a.Scenario;
+    const auto addScenario = [&](auto keep) {
+      for (int i = 0; i < sc.Count; ++i)
+        if (keep(sc.Values[i].Variable->VarType)) plan.push_back({block.Area, i});
+    };
+    addScenario([](int t) { return t == vtOutput; });
+    const auto addList = [&](int topic, const std::vector<int>& indexes) {
+      const TTopic& t = *pra.GetTopic(topic);
+      for (int i : indexes)
+        if (t.Values[i].Variable->VarType != vtInpHid) plan.push_back({topic, i});
+    };
+    addList(ttPesticide, pra.PesticideTopic->Layout->RequiredBy(block.Area));
+    addList(ttApplication, pra.ApplicationTopic->Layout->RequiredBy(block.Area));
+    addScenario([](int t) { return t == vtInput || t == vtInter; });
+  }
+  return plan;
+}
+
+bool SameLayouts(const TPRA& a, const TPRA& b) {
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    if (a.GetTopic(t)->Layout != b.GetTopic(t)->Layout) return false;
+  return true;
+}
+
+const TVariableValue& ValueOf(const std::array<const TTopic*, TOPIC_TYPE_COUNT>& topics, const TPlanRow& row) {
+  return topics[row.Topic]->Values[row.Index];
+}
+
+// Writes column A, or the unit or description column, from one PRA.
+void WriteRowLabels(TXlsWriter& w, const TPRA& pra, const std::vector<TPlanRow>& plan) {
+  static const char* const header[] = {"PRA name",
+                                       "Application",
+                                       "Pesticide",
+                                       "sc. Aquatic",
+                                       "sc. Terrestrial",
+                                       "sc. Bees",
+                                       "sc. NTA",
+                                       "sc. Groundwater",
+                                       "sc. Dietary",
+                                       "Location",
+                                       "Farm",
+                                       "Plot",
+                                       "Crop"};
+  for (int i = 0; i < 13; ++i)
+    w.SetText(1 + i, 0, QLatin1String(header[i]));
+  std::array<const TTopic*, TOPIC_TYPE_COUNT> topics{};
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    topics[t] = pra.GetTopic(t);
+  int row = FirstTitleRow;
+  for (const TPlanRow& r : plan) {
+    if (r.Index < 0) {
+      for (const TAreaBlock& b : Blocks)
+        if (b.Area == r.Topic) w.SetText(row, 0, QLatin1String(b.Title));
+    } else {
+      const TVariable& v = *ValueOf(topics, r).Variable;
+      w.SetText(row, 0, v.Label);
+      w.SetText(row, UnitColumn, v.Unit);
+      w.SetText(row, DescriptionColumn, v.Descr);
+    }
+    ++row;
+  }
+}
+
+void WriteCaseHeader(TXlsWriter& w, int column, int caseNumber, const TPRA& pra) {
+  const QString texts[] = {QStringLiteral("case %1").arg(caseNumber),
+                           pra.PRAName,
+                           pra.ApplicationName,
+                           QStringLiteral("(%1) %2").arg(pra.AiId).arg(pra.PesticideName),
+                           pra.AquaticName,
+                           pra.TerrestrialName,
+                           pra.BeesName,
+                           pra.NTAName,
+                           pra.GroundwaterName,
+                           pra.DietaryName,
+                           pra.Location,
+                           pra.Farm,
+                           pra.Plot,
+                           pra.Crop};
+  for (int i = 0; i < 14; ++i)
+    w.SetText(i, column, texts[i]);
+}
+
+// The texts of the values of one row, each formatted and stored once while
+// it repeats (pesticide and scenario inputs repeat from case to case).
+class TRowTexts {
+ public:
+  TXlsWriter::TShared Text(TXlsWriter& w, const TVariableValue& v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v.Value, sizeof bits);
+    const auto known = texts_.constFind(bits);
+    if (known != texts_.constEnd()) return *known;
+    if (texts_.size() >= 64) texts_.clear(); // a result row: every case its own value
+    const TXlsWriter::TShared shared = w.Share(ValueText(v));
+    texts_.insert(bits, shared);
+    return shared;
+  }
+
+ private:
+  QHash<std::uint64_t, TXlsWriter::TShared> texts_;
+};
+
+void WriteMetadata(TXlsWriter& w, const QStringList& lines) {
+  w.AddSheet(QStringLiteral("meta data"));
+  for (int i = 0; i < lines.size(); ++i)
+    w.SetText(i, 0, lines[i]);
+  w.FitColumns(0, 1);
+  w.FormatRow(0, TXlsStyle::Banner(TXlsColour::Green, TXlsColour::White));
+  w.FormatColumn(0, TXlsStyle::MakeBold());
+}
+
+} // namespace
+
+TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
+                                 TProgress* progress, const QString& prefix) {
+  if (pras.empty()) {
+    ShowInformation(QStringLiteral("No PRA data selected for export."));
+    return TExportOutcome::NothingToExport;
+  }
+  const int count = static_cast<int>(pras.size());
+  if (progress) {
+    progress->SetPosition(0);
+    progress->SetMaximum(count - 1);
+  }
+  TXlsWriter w(path);
+  const TPRA& first = *pras.front();
+  const std::vector<TPlanRow> firstPlan = RowPlan(first);
+  if (FirstTitleRow + static_cast<int>(firstPlan.size()) > TXlsWriter::MaxRows)
+    throw EXlsError(QStringLiteral("The catalogue has more variables than the rows of a sheet hold."));
+  std::vector<TRowTexts> rowTexts(firstPlan.size());
+
+  for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += CasesPerSheet, ++k) {
+    const int sheetLast = std::min(count, sheetFirst + CasesPerSheet) - 1;
+    w.AddSheet(QStringLiteral("%1 %2, case %3 - %4").arg(prefix).arg(k).arg(sheetFirst + 1).arg(sheetLast + 1));
+    WriteRowLabels(w, first, firstPlan);
+    w.FormatRow(0, TXlsStyle::Banner(TXlsColour::Green, TXlsColour::White));
+    w.FormatColumn(0, TXlsStyle::MakeBold());
+    {
+      int row = FirstTitleRow;
+      for (const TPlanRow& r : firstPlan) {
+        if (r.Index < 0)
+          for (const TAreaBlock& b : Blocks)
+            if (b.Area == r.Topic) w.FormatRow(row, TXlsStyle::Banner(b.Fill, b.Font));
+        ++row;
+      }
+    }
+    for (int c = sheetFirst; c <= sheetLast; ++c) {
+      if (progress) {
+        if (progress->Cancelled()) return TExportOutcome::Cancelled;
+        progress->SetPosition(c);
+      }
+      const TPRA& pra = *pras[c];
+      const int column = 1 + (c - sheetFirst);
+      WriteCaseHeader(w, column, c + 1, pra);
+      // A PRA of another catalogue has rows of its own; the labels stay the
+      // first PRA's, as every PRA of one run shares the catalogue.
+      const bool shared = SameLayouts(first, pra);
+      const std::vector<TPlanRow> ownPlan = shared ? std::vector<TPlanRow>() : RowPlan(pra);
+      const std::vector<TPlanRow>& plan = shared ? firstPlan : ownPlan;
+      std::array<const TTopic*, TOPIC_TYPE_COUNT> topics{};
+      for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+        topics[t] = pra.GetTopic(t);
+      int row = FirstTitleRow;
+      for (size_t i = 0; i < plan.size() && row < TXlsWriter::MaxRows; ++i, ++row) {
+        if (plan[i].Index < 0) continue;
+        const TVariableValue& v = ValueOf(topics, plan[i]);
+        w.SetShared(row, column, shared ? rowTexts[i].Text(w, v) : w.Share(ValueText(v)));
+      }
+    }
+    w.FormatColumn(UnitColumn, TXlsStyle::MakeItalic());
+    w.FormatColumn(DescriptionColumn, TXlsStyle::MakeItalic());
+    w.FitColumns(0, UnitColumn);
+  }
+  if (metadata) WriteMetadata(w, *metadata);
+  if (progress && progress->Cancelled()) return TExportOutcome::Cancelled;
+  w.Save();
+  return TExportOutcome::Written;
+}
+
+TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QString& path, TProgress* progress) {
+  int total = 0;
+  for (const TTextGrid& g : grids)
+    total += static_cast<int>(g.size());
+  if (progress) {
+    progress->SetPosition(0);
+    progress->SetMaximum(std::max(0, total - 1));
+  }
+  TXlsWriter w(path);
+  int done = 0;
+  for (const TTextGrid& grid : grids) {
+    const bool anyCell = std::any_of(grid.begin(), grid.end(), [](const QStringList& r) { return !r.isEmpty(); });
+    if (!anyCell) continue;
+    if (static_cast<int>(grid.size()) > TXlsWriter::MaxRows)
+      throw EXlsError(QStringLiteral("A grid of %1 rows does not fit on a sheet (at most %2).")
+                          .arg(grid.size())
+                          .arg(TXlsWriter::MaxRows));
+    w.AddSheet();
+    for (int r = 0; r < static_cast<int>(grid.size()); ++r) {
+      if (progress) {
+        if (progress->Cancelled()) return TExportOutcome::Cancelled;
+        progress->SetPosition(done++);
+      }
+      const QStringList& cells = grid[r];
+      if (cells.size() > TXlsWriter::MaxColumns)
+        throw EXlsError(QStringLiteral("A grid of %1 columns does not fit on a sheet (at most %2).")
+                            .arg(cells.size())
+                            .arg(TXlsWriter::MaxColumns));
+      for (int c = 0; c < cells.size(); ++c)
+        w.SetText(r, c, cells[c]);
+    }
+    w.FormatRow(0, TXlsStyle::Banner(TXlsColour::Grey, TXlsColour::White));
+  }
+  w.Save();
+  return TExportOutcome::Written;
+}

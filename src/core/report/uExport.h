@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/report/TXlsWriter.h"
+
+#include <QStringList>
+#include <vector>
+
+class TPRA;
+
+// How long work reports how far it got, and learns whether the user wants it
+// to stop. The GUI binds it to a progress bar, the command line to a line on
+// a terminal.
+class TProgress {
+ public:
+  virtual ~TProgress() = default;
+  virtual void SetMaximum(int maximum) = 0;
+  virtual void SetPosition(int position) = 0;
+  virtual bool Cancelled() { return false; }
+};
+
+// A text grid as the results page and the comparison panels show it: rows of
+// cells, from the top left.
+using TTextGrid = std::vector<QStringList>;
+
+enum class TExportOutcome { Written, NothingToExport, Cancelled };
+
+// How many cases one sheet of the PRA-list workbook holds, and its columns:
+// labels, the cases, unit, description.
+inline constexpr int CasesPerSheet = 250;
+inline constexpr int UnitColumn = CasesPerSheet + 1;
+inline constexpr int DescriptionColumn = CasesPerSheet + 2;
+
+// The PRAs side by side, one column each, in sheets of 250 cases named
+// "<prefix> <k>, case <first> - <last>", with a "meta data" sheet when
+// `metadata` is given. An empty list says "No PRA data selected for export."
+// and writes nothing. A failure throws EXlsError; a cancelled or failed
+// export leaves no file and an existing file as it was.
+TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
+                                 TProgress* progress, const QString& prefix);
+
+// Each grid with at least one cell on a sheet of its own, row 1 as a header.
+TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QString& path, TProgress* progress);
