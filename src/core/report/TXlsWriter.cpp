@@ -14,6 +14,8 @@
 #include <cstring>
 #include <map>
 
+static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "records are copied from memory as little-endian");
+
 namespace {
 
 // Record types used.
@@ -258,7 +260,7 @@ void TXlsWriter::TImpl::FlushSSTRecord() {
   b.U16(static_cast<std::uint16_t>(sstRecord.size()));
   sst->Write(b.Data);
   sst->Write(sstRecord);
-  sstRecord.clear();
+  sstRecord.resize(0); // keeps the buffer
   sstFirstRecord = false;
 }
 
@@ -288,15 +290,15 @@ void TXlsWriter::TImpl::AddStringToSST(const QString& text) {
   while (true) {
     const int room = (MaxRecordData - sstRecord.size()) / charSize;
     const int n = std::min<int>(room, text.size() - at);
+    const qsizetype start = sstRecord.size();
+    sstRecord.resize(start + qsizetype(n) * charSize);
+    char* out = sstRecord.data() + start;
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.constData()) + at;
     if (compressed) {
       for (int i = 0; i < n; ++i)
-        sstRecord.append(static_cast<char>(text[at + i].unicode()));
+        out[i] = static_cast<char>(in[i]);
     } else {
-      for (int i = 0; i < n; ++i) {
-        const char16_t c = text[at + i].unicode();
-        sstRecord.append(static_cast<char>(c & 0xFF));
-        sstRecord.append(static_cast<char>(c >> 8));
-      }
+      std::memcpy(out, in, size_t(n) * 2); // UTF-16LE, as the host
     }
     at += n;
     if (at >= text.size()) break;
@@ -393,16 +395,34 @@ int TXlsWriter::TImpl::XFOf(const TFormat& f) {
 }
 
 void TXlsWriter::TImpl::FlushSheet() {
-  // Last one wins at a place.
-  std::sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) {
-    return std::tie(a.Row, a.Column, a.Order) < std::tie(b.Row, b.Column, b.Order);
-  });
-  std::vector<TCell> unique;
-  unique.reserve(cells.size());
-  for (size_t i = 0; i < cells.size(); ++i)
-    if (i + 1 == cells.size() || cells[i + 1].Row != cells[i].Row || cells[i + 1].Column != cells[i].Column)
-      unique.push_back(cells[i]);
-  cells.swap(unique);
+  // In order of row and column; a later cell at a place replaces the earlier
+  // one. Cells come case by case (column by column): a stable bucketing by
+  // row, then an insertion sort of each row, which is nearly in order already.
+  int rowCount = 0;
+  for (const TCell& c : cells)
+    rowCount = std::max(rowCount, c.Row + 1);
+  std::vector<std::uint32_t> rowStart(rowCount + 1, 0);
+  for (const TCell& c : cells)
+    ++rowStart[c.Row + 1];
+  for (int r = 0; r < rowCount; ++r)
+    rowStart[r + 1] += rowStart[r];
+  {
+    std::vector<TCell> sorted(cells.size());
+    std::vector<std::uint32_t> next(rowStart.begin(), rowStart.end() - 1);
+    for (const TCell& c : cells)
+      sorted[next[c.Row]++] = c;
+    for (int r = 0; r < rowCount; ++r) {
+      TCell* first = sorted.data() + rowStart[r];
+      TCell* last = sorted.data() + rowStart[r + 1];
+      for (TCell* i = first + 1; i < last; ++i)
+        for (TCell* j = i; j > first && j[-1].Column > j->Column; --j)
+          std::swap(j[-1], *j);
+    }
+    cells.clear();
+    for (size_t i = 0; i < sorted.size(); ++i)
+      if (i + 1 == sorted.size() || sorted[i + 1].Row != sorted[i].Row || sorted[i + 1].Column != sorted[i].Column)
+        cells.push_back(sorted[i]);
+  }
 
   std::map<int, TFormat> rowFormat, columnFormat;
   for (const TStyleOp& op : styleOps)
@@ -440,13 +460,26 @@ void TXlsWriter::TImpl::FlushSheet() {
     b.Record(rtDefColWidth, w);
   }
   // Cells, with their formats resolved; the widths need every cell first.
+  // Most cells lie in no formatted row or column.
   std::vector<std::uint16_t> xf(cells.size());
-  const bool anyFormat = !styleOps.empty();
+  std::map<std::pair<int, int>, std::pair<std::uint16_t, bool>> formatOf; // by formatted row and column
   for (size_t i = 0; i < cells.size(); ++i) {
     const TCell& c = cells[i];
-    TFormat f = anyFormat ? formatAt(c.Row, c.Column) : TFormat();
-    xf[i] = static_cast<std::uint16_t>(XFOf(f));
-    const int width = (c.Length * (f.Bold ? 282 : 256)) + 512;
+    const int row = rowFormat.count(c.Row) ? c.Row : -1;
+    const int column = columnFormat.count(c.Column) ? c.Column : -1;
+    bool bold = false;
+    if (row < 0 && column < 0) {
+      xf[i] = 15;
+    } else {
+      auto known = formatOf.find({row, column});
+      if (known == formatOf.end()) {
+        const TFormat f = formatAt(row, column);
+        known = formatOf.emplace(std::make_pair(row, column), std::make_pair(XFOf(f), f.Bold)).first;
+      }
+      xf[i] = known->second.first;
+      bold = known->second.second;
+    }
+    const int width = (c.Length * (bold ? 282 : 256)) + 512;
     widest[c.Column] = std::max(widest[c.Column], width);
   }
   for (int c = 0; c < MaxColumns; ++c) {
@@ -512,19 +545,16 @@ void TXlsWriter::TImpl::FlushSheet() {
     const int lastRowOfBlock = rows[blockEnd - 1];
     for (; cell < cells.size() && cells[cell].Row <= lastRowOfBlock; ++cell) {
       const TCell& c = cells[cell];
-      TBytes rec;
-      rec.U16(c.Row);
-      rec.U16(c.Column);
-      rec.U16(xf[cell]);
-      if (c.Kind == 1) {
-        rec.U32(c.Text);
-        b.Record(rtLabelSST, rec);
-      } else if (c.Kind == 2) {
-        rec.F64(c.Number);
-        b.Record(rtNumber, rec);
-      } else if (xf[cell] != 15) {
-        b.Record(rtBlank, rec);
-      }
+      if (c.Kind == 0 && xf[cell] == 15) continue;
+      // The cell records are most of the file: written without a buffer each.
+      char rec[4 + 14];
+      const std::uint16_t type = c.Kind == 1 ? rtLabelSST : c.Kind == 2 ? rtNumber : rtBlank;
+      const std::uint16_t size = c.Kind == 1 ? 10 : c.Kind == 2 ? 14 : 6;
+      const std::uint16_t head[5] = {type, size, c.Row, c.Column, xf[cell]};
+      std::memcpy(rec, head, sizeof head);
+      if (c.Kind == 1) std::memcpy(rec + 10, &c.Text, 4);
+      if (c.Kind == 2) std::memcpy(rec + 10, &c.Number, 8);
+      b.Data.append(rec, 4 + size);
     }
     if (b.Data.size() >= (1 << 20)) {
       sheetSpool->Write(b.Data);

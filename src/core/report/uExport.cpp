@@ -4,7 +4,6 @@
 #include "core/model/TPRA.h"
 #include "core/report/uValueText.h"
 
-#include <QHash>
 #include <array>
 #include <cstring>
 
@@ -125,22 +124,26 @@ void WriteCaseHeader(TXlsWriter& w, int column, int caseNumber, const TPRA& pra)
 }
 
 // The texts of the values of one row, each formatted and stored once while
-// it repeats (pesticide and scenario inputs repeat from case to case).
+// it repeats (pesticide and scenario inputs repeat from case to case). A
+// small direct-mapped table: a result row, with a value of its own in every
+// case, costs one probe and no allocation.
 class TRowTexts {
  public:
   TXlsWriter::TShared Text(TXlsWriter& w, const TVariableValue& v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v.Value, sizeof bits);
-    const auto known = texts_.constFind(bits);
-    if (known != texts_.constEnd()) return *known;
-    if (texts_.size() >= 64) texts_.clear(); // a result row: every case its own value
-    const TXlsWriter::TShared shared = w.Share(ValueText(v));
-    texts_.insert(bits, shared);
-    return shared;
+    TEntry& e = entries_[(bits ^ (bits >> 29) ^ (bits >> 47)) % entries_.size()];
+    if (!e.Used || e.Bits != bits) e = {true, bits, w.Share(ValueText(v))};
+    return e.Text;
   }
 
  private:
-  QHash<std::uint64_t, TXlsWriter::TShared> texts_;
+  struct TEntry {
+    bool Used = false;
+    std::uint64_t Bits = 0;
+    TXlsWriter::TShared Text;
+  };
+  std::array<TEntry, 61> entries_{};
 };
 
 void WriteMetadata(TXlsWriter& w, const QStringList& lines) {

@@ -1,0 +1,96 @@
+// ExportPRAsToExcel of N calculated PRAs of the reference catalogue (their
+// doses and intervals varied case by case). Prints the time, the file size
+// and the peak resident memory the export adds to that of the PRAs.
+// Usage: bench_export [N ...]   (default 10000 100000); the workbook of the
+// last N is kept when ZELVAN_BENCH_KEEP names a path.
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
+#include "core/report/uExport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+long StatusKiB(const char* field) {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return 0;
+  for (const QByteArray& line : status.readAll().split('\n'))
+    if (line.startsWith(field)) return line.mid(int(strlen(field))).trimmed().split(' ').first().toLong();
+  return 0;
+}
+
+// Starts a new peak of the resident memory from the present size.
+void ResetPeak() {
+  QFile f(QStringLiteral("/proc/self/clear_refs"));
+  if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i)
+    counts.push_back(std::atoi(argv[i]));
+  if (counts.empty()) counts = {10000, 100000};
+
+  QTemporaryDir dir;
+  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
+  Tdm data;
+  TManager manager(data);
+  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
+    std::fprintf(stderr, "cannot open the reference databases\n");
+    return 1;
+  }
+  const TVariableList& catalogue = manager.Service->VariableList;
+  TPRALoader loader(data);
+  TPRA reference(catalogue);
+  loader.SelectPRA(reference, 1);
+
+  std::printf("%10s %10s %12s %14s %16s\n", "N", "sheets", "export (s)", "file (MB)", "peak added (MiB)");
+  for (int n : counts) {
+    std::vector<std::unique_ptr<TPRA>> kept;
+    std::vector<const TPRA*> list;
+    for (int i = 0; i < n; ++i) {
+      auto pra = std::make_unique<TPRA>(catalogue);
+      for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+        pra->SetTopicId(t, reference.GetTopicId(t));
+      loader.LoadItems(*pra);
+      pra->PRAName = QStringLiteral("case %1").arg(i + 1);
+      pra->PesticideName = reference.PesticideName;
+      pra->AiId = reference.AiId;
+      TTopic& ap = *pra->ApplicationTopic;
+      const double m = 100 + i % 900;
+      ap.SetValue(QStringLiteral("M"), m);
+      ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);
+      ap.SetValue(QStringLiteral("N"), 2);
+      ap.SetValue(QStringLiteral("DT"), 7 + i % 14);
+      pra->CalculateAll(false);
+      list.push_back(pra.get());
+      kept.push_back(std::move(pra));
+    }
+    const QString keep = qEnvironmentVariable("ZELVAN_BENCH_KEEP");
+    const QString path = keep.isEmpty() ? dir.filePath("bench.xls") : keep;
+    const long before = StatusKiB("VmRSS:");
+    ResetPeak();
+    QElapsedTimer timer;
+    timer.start();
+    ExportPRAsToExcel(list, nullptr, path, nullptr, QStringLiteral("batch"));
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    const long peak = StatusKiB("VmHWM:");
+    std::printf("%10d %10d %12.3f %14.1f %16.1f\n", n, (n + CasesPerSheet - 1) / CasesPerSheet, seconds,
+                QFileInfo(path).size() / 1e6, (peak - before) / 1024.0);
+    std::fflush(stdout);
+  }
+  return 0;
+}
