@@ -3,6 +3,7 @@
 // This file only dispatches; each command is a class of its own.
 #include "cli/TAssessCommand.h"
 #include "cli/TCatalogueCommand.h"
+#include "cli/TExportCommand.h"
 #include "cli/TItemsCommand.h"
 #include "core/data/TDialogs.h"
 
@@ -34,6 +35,7 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TAssessCommand>());
   commands.push_back(std::make_unique<TCatalogueCommand>());
   commands.push_back(std::make_unique<TItemsCommand>());
+  commands.push_back(std::make_unique<TExportCommand>());
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);

@@ -4,9 +4,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include "support/XlsDump.h"
 
 namespace {
 
@@ -156,4 +159,59 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
+}
+
+TEST_F(Cli, ExportWritesTheSavedPRAsSideBySide) {
+  const QString out = dir.filePath("compare.xls");
+  const TRun r =
+      Run({"export", "--main", main, "--ai", ai, "--pra", "Glyphosate, field crop", "--pra", "#1", "--out", out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QJsonObject book = ReadWorkbook(out);
+  ASSERT_EQ(SheetNames(book), QStringList({"compare 1, case 1 - 2", "Sheet1"}));
+  const QJsonObject s = Sheet(book, 0);
+  EXPECT_EQ(CellText(s, 1, 1), "Glyphosate, field crop"); // in the order given
+  EXPECT_EQ(CellText(s, 1, 2), "Reference assessment");
+  EXPECT_EQ(CellText(s, 3, 1), "(1) Glyphosate");
+  EXPECT_EQ(CellText(s, 15, 0), "Aquatic");
+
+  // The same values as assess computes, at full precision in the CSV table.
+  const QString csv = dir.filePath("compare.csv");
+  ASSERT_EQ(
+      Run({"export", "--main", main, "--ai", ai, "--pra", "#1", "--out", csv, "--format", "csv", "--prefix", "x"}).Code,
+      0);
+  QFile f(csv);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(f.readAll()).split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(lines.first(), "case,pra,area,topic,name,label,value,unit");
+  const QJsonObject assessed = Json(Assess({"--pra", "#1", "--format", "json"}));
+  const double ctot = assessed["assessments"][0]["values"]["scenario"]["CTOT"].toDouble();
+  EXPECT_TRUE(lines.contains(QStringLiteral("1,Reference assessment,aquatic,scenario,CTOT,Total concentration,%1,ug/L")
+                                 .arg(QString::number(ctot, 'g', QLocale::FloatingPointShortest))))
+      << lines.mid(0, 3).join('\n').toStdString();
+}
+
+TEST_F(Cli, ExportFailuresHaveExitCodesAndLeaveNoFile) {
+  const QString out = dir.filePath("x.xls");
+  struct Case {
+    QStringList args;
+    int code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {{"--pra", "#1"}, 2, "--out FILE"},
+      {{"--out", out}, 2, "--pra NAME"},
+      {{"--pra", "#1", "--out", out, "--format", "pdf"}, 2, "unknown format"},
+      {{"--pra", "#1", "--pra", "No such PRA", "--out", out}, 1, "unknown PRA \"No such PRA\""},
+      {{"--pra", "#1", "--out", dir.filePath("missing/x.xls")}, 1, "does not exist"},
+      {{"--pra", "#1", "--out", dir.filePath("missing/x.csv"), "--format", "csv"}, 1, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    const TRun r = Run(QStringList{"export", "--main", main, "--ai", ai} + c.args);
+    EXPECT_EQ(r.Code, c.code) << c.args.join(' ').toStdString();
+    EXPECT_TRUE(r.Err.contains(c.message)) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
+  const TRun bad = Run({"export", "--main", dir.filePath("none.sqlite"), "--ai", ai, "--pra", "#1", "--out", out});
+  EXPECT_EQ(bad.Code, 1);
+  EXPECT_TRUE(Run({"export", "--help"}).Out.contains("--prefix"));
 }

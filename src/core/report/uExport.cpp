@@ -157,6 +157,18 @@ void WriteMetadata(TXlsWriter& w, const QStringList& lines) {
 
 } // namespace
 
+std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area) {
+  std::vector<TBlockValue> values;
+  bool inside = false;
+  for (const TPlanRow& r : RowPlan(pra)) {
+    if (r.Index < 0)
+      inside = r.Topic == area;
+    else if (inside)
+      values.push_back({r.Topic, &pra.GetTopic(r.Topic)->Values[r.Index]});
+  }
+  return values;
+}
+
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
                                  TProgress* progress, const QString& prefix) {
   if (pras.empty()) {

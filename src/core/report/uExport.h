@@ -6,6 +6,7 @@
 #include <vector>
 
 class TPRA;
+class TVariableValue;
 
 // How long work reports how far it got, and learns whether the user wants it
 // to stop. The GUI binds it to a progress bar, the command line to a line on
@@ -29,6 +30,16 @@ enum class TExportOutcome { Written, NothingToExport, Cancelled };
 inline constexpr int CasesPerSheet = 250;
 inline constexpr int UnitColumn = CasesPerSheet + 1;
 inline constexpr int DescriptionColumn = CasesPerSheet + 2;
+
+// The values one assessment of a PRA contributes to the PRA-list workbook, in
+// block order: the scenario's outputs, the pesticide and application values
+// the area needs, the scenario's inputs and intermediates; hidden values
+// never. `Topic` is the topic type the value belongs to.
+struct TBlockValue {
+  int Topic;
+  const TVariableValue* Value;
+};
+std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area);
 
 // The PRAs side by side, one column each, in sheets of 250 cases named
 // "<prefix> <k>, case <first> - <last>", with a "meta data" sheet when

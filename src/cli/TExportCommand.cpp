@@ -1,0 +1,132 @@
+#include "cli/TExportCommand.h"
+
+#include "cli/TSession.h"
+#include "core/data/TPRALoader.h"
+#include "core/model/TPRA.h"
+#include "core/report/uExport.h"
+#include "core/report/uSafeWrite.h"
+
+#include <cstdio>
+#include <memory>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// Progress as one line on stderr, rewritten in place; only on a terminal.
+class TTerminalProgress : public TProgress {
+ public:
+  void SetMaximum(int maximum) override { maximum_ = maximum; }
+  void SetPosition(int position) override {
+    if (position == shown_ || (position % 250 != 0 && position != maximum_)) return;
+    shown_ = position;
+    std::fprintf(stderr, "\rexporting case %d/%d", position + 1, maximum_ + 1);
+    std::fflush(stderr);
+  }
+  ~TTerminalProgress() override {
+    if (shown_ >= 0) std::fprintf(stderr, "\n");
+  }
+
+ private:
+  int maximum_ = 0;
+  int shown_ = -1;
+};
+
+QString CsvField(const QString& text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+      !text.contains(QLatin1Char('\r')))
+    return text;
+  QString quoted = text;
+  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
+  return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString TopicWord(int topic) {
+  return topic == ttPesticide     ? QStringLiteral("pesticide")
+         : topic == ttApplication ? QStringLiteral("application")
+                                  : QStringLiteral("scenario");
+}
+
+const char* const AreaNames[] = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
+const TTopicType AreaOrder[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+
+// One row per PRA, area and value, in the workbook's order.
+QByteArray TidyTable(const std::vector<const TPRA*>& pras) {
+  QString text = QStringLiteral("case,pra,area,topic,name,label,value,unit\n");
+  for (size_t c = 0; c < pras.size(); ++c) {
+    const TPRA& pra = *pras[c];
+    for (size_t a = 0; a < std::size(AreaOrder); ++a)
+      for (const TBlockValue& b : AssessmentBlock(pra, AreaOrder[a])) {
+        const TVariable& v = *b.Value->Variable;
+        text += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8\n")
+                    .arg(c + 1)
+                    .arg(CsvField(pra.PRAName), QLatin1String(AreaNames[a]), TopicWord(b.Topic), CsvField(v.Name),
+                         CsvField(v.Label),
+                         b.Value->Value == UNDEFINED_VALUE ? QString() : TCommand::NumberText(b.Value->Value),
+                         CsvField(v.Unit));
+      }
+  }
+  return text.toUtf8();
+}
+
+} // namespace
+
+QString TExportCommand::Description() const {
+  return QStringLiteral(
+      "Calculates each saved PRA named by --pra (a NAME may also be #ID; give --pra once per PRA) and writes them, "
+      "one column per PRA in the order given, into an Excel 97-2003 workbook laid out as the comparison page "
+      "exports it (sheets of 250 cases named \"<prefix> <k>, case <first> - <last>\"). With --format csv the file is "
+      "instead a table with one row per PRA, area and value: case, pra, area, topic, name, label, value, unit; "
+      "numbers at full precision, undefined values empty. Exit codes: 0 written, 1 failure (database, PRA, file), "
+      "2 bad arguments.");
+}
+
+QStringList TExportCommand::Formats() const {
+  return {QStringLiteral("xls"), QStringLiteral("csv")};
+}
+
+void TExportCommand::AddOptions(QCommandLineParser& parser) {
+  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
+  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
+  parser.addOption({QStringLiteral("pra"), QStringLiteral("Saved PRA (repeatable)."), QStringLiteral("NAME")});
+  parser.addOption({QStringLiteral("out"), QStringLiteral("File to write."), QStringLiteral("FILE")});
+  parser.addOption({QStringLiteral("prefix"), QStringLiteral("Sheet name prefix (default compare)."),
+                    QStringLiteral("TEXT"), QStringLiteral("compare")});
+}
+
+int TExportCommand::Execute(const QCommandLineParser& parser) {
+  if (!parser.positionalArguments().isEmpty())
+    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+  for (const char* required : {"main", "ai", "pra", "out"})
+    if (!parser.isSet(QLatin1String(required)))
+      return Fail(2, QStringLiteral("export: --main FILE, --ai FILE, --pra NAME and --out FILE are required"));
+  const QString out = parser.value(QStringLiteral("out"));
+  if (out.isEmpty()) return Fail(2, QStringLiteral("export: --out needs a file name"));
+
+  TSession session;
+  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
+  if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
+  TPRALoader loader(session.Data);
+  std::vector<std::unique_ptr<TPRA>> pras;
+  std::vector<const TPRA*> list;
+  for (const QString& name : parser.values(QStringLiteral("pra"))) {
+    auto pra = std::make_unique<TPRA>(session.Manager.Service->VariableList);
+    if (!loader.SelectPRA(*pra, loader.FindItem(PRA_ITEM_TYPE, name)))
+      return Fail(1, QStringLiteral("unknown PRA \"%1\"").arg(name));
+    loader.LoadItems(*pra);
+    pra->CalculateAll(false);
+    list.push_back(pra.get());
+    pras.push_back(std::move(pra));
+  }
+
+  if (Format() == QLatin1String("csv")) {
+    QString error;
+    if (!WriteWholeFile(out, TidyTable(list), &error))
+      return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, error));
+    return 0;
+  }
+  std::unique_ptr<TTerminalProgress> progress;
+  if (isatty(STDERR_FILENO)) progress = std::make_unique<TTerminalProgress>();
+  ExportPRAsToExcel(list, nullptr, out, progress.get(), parser.value(QStringLiteral("prefix")));
+  return 0;
+}
