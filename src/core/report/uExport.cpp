@@ -271,3 +271,39 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
   w.Save();
   return TExportOutcome::Written;
 }
+
+TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,
+                                  const QString& path, TProgress* progress) {
+  if (columns.size() > TXlsWriter::MaxColumns || static_cast<qsizetype>(rows.size()) + 1 > TXlsWriter::MaxRows)
+    throw EXlsError(QStringLiteral("A table of %1 rows and %2 columns does not fit on a sheet.")
+                        .arg(rows.size())
+                        .arg(columns.size()));
+  if (progress) {
+    progress->SetPosition(0);
+    progress->SetMaximum(std::max(0, static_cast<int>(rows.size()) - 1));
+  }
+  TXlsWriter w(path);
+  w.AddSheet();
+  for (int c = 0; c < columns.size(); ++c)
+    w.SetText(0, c, columns[c]);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    if (progress) {
+      if (progress->Cancelled()) return TExportOutcome::Cancelled;
+      progress->SetPosition(r);
+    }
+    for (int c = 0; c < rows[r].size() && c < columns.size(); ++c) {
+      const QVariant& cell = rows[r][c];
+      const int type = cell.typeId();
+      if (cell.isNull())
+        continue;
+      else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+        w.SetNumber(r + 1, c, cell.toDouble());
+      else
+        w.SetText(r + 1, c, cell.toString());
+    }
+  }
+  w.FormatRow(0, TXlsStyle::MakeBold());
+  w.FitColumns(0, std::max(0, static_cast<int>(columns.size()) - 1));
+  w.Save();
+  return TExportOutcome::Written;
+}

@@ -3,6 +3,7 @@
 #include "core/report/TXlsWriter.h"
 
 #include <QStringList>
+#include <QVariantList>
 #include <vector>
 
 class TPRA;
@@ -48,6 +49,11 @@ std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area);
 // export leaves no file and an existing file as it was.
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
                                  TProgress* progress, const QString& prefix);
+
+// A table (a query's result) on one sheet: its column names in row 1, in
+// bold, then every row; numbers stay numbers.
+TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,
+                                  const QString& path, TProgress* progress);
 
 // Each grid with at least one cell on a sheet of its own, row 1 as a header.
 TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QString& path, TProgress* progress);

@@ -57,7 +57,7 @@ QString Fixed(const QString& mantissa, int exponent, const QString& point) {
 
 } // namespace
 
-QString FormatGeneral(double value, int precision, int exponentDigits) {
+QString FormatGeneral(double value, int precision, int exponentDigits, int smallestFixedExponent) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (value == 0) return QStringLiteral("0");
   precision = std::clamp(precision, 2, 18);
@@ -68,7 +68,7 @@ QString FormatGeneral(double value, int precision, int exponentDigits) {
   Decompose(value, precision, mantissa, exponent);
   const QString sign = value < 0 ? QStringLiteral("-") : QString();
   // The rounded value decides: 0.99995 with 4 digits is 1, not 9.9995E-1.
-  const bool fixed = exponent >= -4 && exponent + 1 <= precision;
+  const bool fixed = exponent >= smallestFixedExponent && exponent + 1 <= precision;
   return sign + (fixed ? Fixed(mantissa, exponent, point) : Scientific(mantissa, exponent, exponentDigits, point));
 }
 
@@ -84,7 +84,7 @@ QString ValueText(const TVariableValue& value) {
 QString GridValueText(const TVariableValue& value) {
   if (value.Value == UNDEFINED_VALUE) return QLatin1String(UndefinedValueText);
   const TVariable& v = *value.Variable;
-  return FormatGeneral(value.Value, v.Precision == 255 ? 18 : v.Precision, v.Decimals == 255 ? 0 : v.Decimals);
+  return FormatGeneral(value.Value, v.Precision == 255 ? 18 : v.Precision, v.Decimals == 255 ? 0 : v.Decimals, -5);
 }
 
 QString FormatETR(double value) {

@@ -13,18 +13,19 @@ inline constexpr const char* UndefinedValueText = "*undefined*";
 
 // General number format: `precision` significant digits (255 or anything above
 // 18 gives 18, below 2 gives 2); fixed notation when the value's size is at
-// least 0.0001 and it has no more integer digits than the precision, else
-// scientific notation with at least `exponentDigits` exponent digits (0 to 4),
-// no plus sign. Trailing zeros are dropped, the decimal point comes only when
-// needed and is the locale's. Infinite values read "+oo"/"-oo", NaN "NaN".
-QString FormatGeneral(double value, int precision, int exponentDigits = 0);
+// least 10^smallestFixedExponent (0.0001 unless told) and it has no more
+// integer digits than the precision, else scientific notation with at least
+// `exponentDigits` exponent digits (0 to 4), no plus sign. Trailing zeros are
+// dropped, the decimal point comes only when needed and is the locale's.
+// Infinite values read "+oo"/"-oo", NaN "NaN".
+QString FormatGeneral(double value, int precision, int exponentDigits = 0, int smallestFixedExponent = -4);
 
 // "*undefined*" for -9999, otherwise the general format with the variable's
 // Precision.
 QString ValueText(double value, const TVariable& variable);
 QString ValueText(const TVariableValue& value);
-// As ValueText, with the variable's Decimals as the minimum exponent digits:
-// the text of the results page's value grids.
+// As ValueText, with the variable's Decimals as the minimum exponent digits
+// and fixed notation from 0.00001: the text of the results page's grids.
 QString GridValueText(const TVariableValue& value);
 
 // The ETR of an assessment panel: two significant digits, fixed notation for

@@ -46,6 +46,7 @@
 #include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -100,6 +101,15 @@ TfrmMain::TfrmMain(Tdm& data, TfrmSplash* splash, QWidget* parent) : QMainWindow
   BuildMenus();
   BuildToolbar();
   statusBar()->setObjectName(QStringLiteral("StatusBar1"));
+  // The main progress bar: exports show how far they are.
+  pbMain = new QProgressBar(this);
+  pbMain->setObjectName(QStringLiteral("pbMain"));
+  pbMain->setMaximumWidth(200);
+  pbMain->setTextVisible(false);
+  pbMain->setValue(0);
+  statusBar()->addPermanentWidget(pbMain);
+  tsResults->SetProgressBar(pbMain);
+  tsPesticideList->SetProgressBar(pbMain);
   FormCreate(splash);
 }
 
@@ -190,7 +200,9 @@ void TfrmMain::BuildActions() {
   connect(actCompare, &QAction::triggered, this, [this] { ShowPage(tsCompare); });
   connect(actConfigVariables, &QAction::triggered, this, [this] { ShowPage(tsConfigVars); });
   connect(actShowHelp, &QAction::triggered, this, [this] { ShowPage(tsHelp); });
-  connect(actPesticideList, &QAction::triggered, this, [this] { ShowPage(tsPesticideList); });
+  connect(actPesticideList, &QAction::triggered, this, [this] {
+    if (tsPesticideList->ShowList()) ShowPage(tsPesticideList);
+  });
   connect(actSelectDatabaseZELVAN, &QAction::triggered, this, [this] { SelectDatabase(dkMain); });
   connect(actSelectDatabaseAI, &QAction::triggered, this, [this] { SelectDatabase(dkAI); });
   connect(actShowProperties, &QAction::triggered, this, &TfrmMain::ShowProperties);
@@ -361,7 +373,7 @@ void TfrmMain::BuildPages() {
   AddPage(tsCompare);
   tsConfigVars = new TVariablesPage(data_, pcMain);
   AddPage(tsConfigVars);
-  tsPesticideList = new TPesticideListPage(pcMain);
+  tsPesticideList = new TPesticideListPage(data_.aqryAIlist, pcMain);
   AddPage(tsPesticideList);
   tsHelp = new TPage(QStringLiteral("tsHelp"), QStringLiteral("Help"), QStringLiteral("Help"), pcMain);
   tsHelp->AddPendingLine(QStringLiteral("The user guide will be shown here."));
@@ -546,7 +558,9 @@ void TfrmMain::ColourPageHeaders() {
 }
 
 void TfrmMain::ShowResults(int area) {
-  tsResults->ShowResults(area);
+  if (!manager_ || !manager_->CurrentPRA || !IsAreaTopicType(area)) return;
+  TTopicPage* page = topicPages_.at(area);
+  tsResults->ShowResults(*manager_->CurrentPRA, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
   ShowPage(tsResults);
 }
 

@@ -21,6 +21,7 @@ class TPage;
 class TPesticideListPage;
 class TPropertiesGUI;
 class TResultsPage;
+class QProgressBar;
 class TTopicPage;
 class TVariablesPage;
 class TfrmLegend;
@@ -113,6 +114,7 @@ class TfrmMain : public QMainWindow {
   THomePage* tsHome;
   TTopicPages topicPages_{}; // by TTopicType
   TResultsPage* tsResults;
+  QProgressBar* pbMain;
   TComparePage* tsCompare;
   TVariablesPage* tsConfigVars;
   TPesticideListPage* tsPesticideList;

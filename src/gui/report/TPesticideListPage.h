@@ -2,9 +2,27 @@
 
 #include "gui/app/TPage.h"
 
-// Every pesticide of the pesticide database, with its export to a workbook.
+#include <QPointer>
+
+class QProgressBar;
+class QTableView;
+class TDataSet;
+
+// Every pesticide of the pesticide database (id, name, CAS number), read
+// only, with its export to a workbook.
 class TPesticideListPage : public TPage {
   Q_OBJECT
  public:
-  explicit TPesticideListPage(QWidget* parent = nullptr);
+  TPesticideListPage(TDataSet* list, QWidget* parent = nullptr);
+  // Reads the list afresh; false (with a message) when the pesticide
+  // database cannot give it.
+  bool ShowList();
+  void SetProgressBar(QProgressBar* bar);
+
+ private:
+  void Export();
+  TDataSet* list_;
+  QTableView* cxgrdPesticideList;
+  QString lastExport_;
+  QPointer<QProgressBar> progressBar_;
 };

@@ -2,12 +2,55 @@
 
 #include "gui/app/TPage.h"
 
-// The outcome of one assessment of the Home PRA: its messages, its results
-// and every value that went into it.
+#include <QPointer>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTableWidget;
+class QToolButton;
+class TPRA;
+class TVariableValue;
+
+// A titled section that folds away: a button with the title over its body.
+class TRollOut : public QWidget {
+  Q_OBJECT
+ public:
+  TRollOut(const QString& name, const QString& title, QWidget* body, QWidget* parent = nullptr);
+  void SetExpanded(bool expanded);
+  bool IsExpanded() const;
+
+ private:
+  QToolButton* button_;
+  QWidget* body_;
+};
+
+// The outcome of one assessment of the Home PRA: the messages its calculation
+// left, its results and every value that went into it. It keeps its filling
+// until ShowResults runs again; it does not follow later changes.
 class TResultsPage : public TPage {
   Q_OBJECT
  public:
   explicit TResultsPage(QWidget* parent = nullptr);
-  // Fills the page for an area (a TTopicType of the six areas).
-  void ShowResults(int area);
+  // Fills the page for an area (a TTopicType of the six areas) of the PRA;
+  // the header takes the area page's title and colour.
+  void ShowResults(const TPRA& pra, int area, const QString& areaTitle, const QColor& areaColour);
+  // Where exports show their progress (the main window's bar).
+  void SetProgressBar(QProgressBar* bar);
+
+  // One value as a row of a grid (row 0 holds the captions): also sets the
+  // columns, their widths and captions, and the row count to row + 1.
+  static void AddResultRow(QTableWidget& grid, int row, const TVariableValue& value);
+
+ private:
+  void Print();
+  void Export();
+  QLabel* lblResults2;
+  QPlainTextEdit* mmLog;
+  TRollOut* JvRollOutLog;
+  QTableWidget* sgOutputVarVals;
+  QTableWidget* sgAllVarVals;
+  QPushButton* btnExportResults;
+  QPointer<QProgressBar> progressBar_;
 };

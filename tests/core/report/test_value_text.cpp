@@ -59,6 +59,11 @@ TEST(ValueText, UndefinedPrecisionAndLocaleOfAVariable) {
   EXPECT_EQ(ValueText(value), "*undefined*"); // -9999 is never a number on screen
   value.Value = 0.000001;
   EXPECT_EQ(GridValueText(value), "1E-06");
+  // The results grids keep fixed notation one decade further down than the
+  // workbooks and panels.
+  value.Value = 0.00005;
+  EXPECT_EQ(GridValueText(value), "0.00005");
+  EXPECT_EQ(ValueText(value), "5E-5");
   variable.Precision = 255;
   value.Value = 1.0 / 3;
   EXPECT_EQ(ValueText(value), "0.3333333333333333"); // no precision set: every digit a double has

@@ -1,0 +1,55 @@
+#include "gui/report/uExportUI.h"
+
+#include "core/data/TDialogs.h"
+#include "gui/app/uUtils.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+
+namespace {
+
+QString DefaultChooseExportFile(QWidget* parent, const QString& suggested) {
+  QFileDialog dialog(parent, QStringLiteral("Name of export file"), suggested, QStringLiteral("Excel files (*.xls)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("xls"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
+} // namespace
+
+std::function<QString(QWidget*, const QString&)> ChooseExportFile = DefaultChooseExportFile;
+
+void TProgressBarProgress::SetMaximum(int maximum) {
+  if (bar_) bar_->setMaximum(std::max(1, maximum));
+}
+
+void TProgressBarProgress::SetPosition(int position) {
+  if (!bar_) return;
+  bar_->setValue(position);
+  // Repaint now and then; the window stays responsive without a thread.
+  if (position % 50 == 0) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+bool RunExport(QProgressBar* bar, const std::function<TExportOutcome(TProgress*)>& write) {
+  TProgressBarProgress progress(bar);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  bool written = false;
+  try {
+    written = write(&progress) == TExportOutcome::Written;
+  } catch (const EZelvanError& e) {
+    QApplication::restoreOverrideCursor();
+    if (bar) bar->setValue(0);
+    ShowError(QStringLiteral("The export failed.\n%1").arg(e.Message()));
+    return false;
+  }
+  QApplication::restoreOverrideCursor();
+  if (bar) bar->setValue(0);
+  return written;
+}
+
+void OfferToOpen(const QString& path) {
+  if (AskConfirmation(QStringLiteral("Ready exporting!\n\rOpen file?"), mbYes | mbNo, mbYes) == mbYes)
+    OpenWithRegisteredProgram(path);
+}

@@ -1,0 +1,253 @@
+// The results page and the pesticide reference list on the real main window,
+// with copies of the reference databases; exports read back by xlrd.
+#include "GuiTestSupport.h"
+#include "TOtherProgram.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "core/report/uValueText.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/report/uExportUI.h"
+#include "gui/workspace/TWorkspace.h"
+#include "gui/workspace/TframeAssessment.h"
+#include "gui/workspace/TframeManageItem.h"
+#include "support/XlsDump.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+namespace {
+
+QStringList Row(const QTableWidget& grid, int row) {
+  QStringList cells;
+  for (int c = 0; c < grid.columnCount(); ++c)
+    cells << (grid.item(row, c) ? grid.item(row, c)->text() : QString());
+  return cells;
+}
+
+QStringList Column(const QTableWidget& grid, int column) {
+  QStringList cells;
+  for (int r = 0; r < grid.rowCount(); ++r)
+    cells << (grid.item(r, column) ? grid.item(r, column)->text() : QString());
+  return cells;
+}
+
+} // namespace
+
+class TestResults : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> home;
+  TScriptedDialogs dialogs;
+  QString main, ai;
+  std::unique_ptr<Tdm> data;
+  std::unique_ptr<TfrmMain> w;
+  QStringList chosenExports; // what the save dialog answers, in turn
+
+  void Start() {
+    data = std::make_unique<Tdm>();
+    w = std::make_unique<TfrmMain>(*data);
+  }
+  void ChoosePRA(const QString& name) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+    int id = 0;
+    {
+      db.setDatabaseName(main);
+      db.open();
+      QSqlQuery q(db);
+      if (q.exec(QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)) && q.next()) id = q.value(0).toInt();
+      db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
+  }
+  void ShowResults(int area) {
+    auto* button = Find<QToolButton>(*w->Workspace()->AssessmentFrame(area), "btnResults");
+    button->click();
+  }
+  QWidget* CurrentPage() { return Find<QStackedWidget>(*w, "pcMain")->currentWidget(); }
+
+ private slots:
+  void init() {
+    home = std::make_unique<QTemporaryDir>();
+    IsolateHome(*home);
+    main = home->filePath(QStringLiteral("main.sqlite"));
+    ai = home->filePath(QStringLiteral("ai.sqlite"));
+    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-main.sqlite"), main);
+    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-ai.sqlite"), ai);
+    for (const QString& f : {main, ai})
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    QDir().mkpath(home->filePath(QStringLiteral("config/Zelvan")));
+    QFile ini(home->filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() + "\n");
+    ini.close();
+    dialogs.Texts.clear();
+    dialogs.Answers.clear();
+    SetDialogs(&dialogs);
+    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    chosenExports.clear();
+    ChooseExportFile = [this](QWidget*, const QString&) {
+      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
+    };
+  }
+  void cleanup() {
+    w.reset();
+    data.reset();
+    SetDialogs(nullptr);
+  }
+
+  void theMagnifierShowsTheAssessmentsValues() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    ShowResults(ttAquatic);
+    QCOMPARE(CurrentPage()->objectName(), QStringLiteral("tsResults"));
+    QCOMPARE(Find<QLabel>(*w, "lblResults1")->text(), QStringLiteral("Results: "));
+    QCOMPARE(Find<QLabel>(*w, "lblResults2")->text(),
+             QStringLiteral("Physical Scenario: Aquatic assessment input data"));
+    QCOMPARE(Find<QLabel>(*w, "lblResults2")->palette().color(QPalette::Window), QColor(0x8FB7CF));
+
+    const TPRA& pra = *w->Manager().CurrentPRA;
+    const TAssessment& a = *pra.Aquatic;
+    const QStringList captions = {"type", "topic", "name", "label", "value", "unit", "description"};
+    auto* summary = Find<QTableWidget>(*w, "sgOutputVarVals");
+    auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
+    QCOMPARE(Row(*summary, 0), captions);
+    QCOMPARE(Row(*values, 0), captions);
+    QVERIFY(summary->item(0, 0)->font().bold());
+
+    // The summary lists the scenario's outputs and hidden values; the values
+    // grid the pesticide, application and scenario values but no hidden one.
+    QStringList outputs, all = {QString()};
+    for (const TVariableValue& v : a.Scenario->Values)
+      if (v.Variable->VarType == vtOutput || v.Variable->VarType == vtInpHid) outputs << v.Variable->Name;
+    QCOMPARE(Column(*summary, 2).mid(1), outputs);
+    QCOMPARE(Row(*values, 1), QStringList({"", "", "", "Pesticide:", "", "", "Chlorpyrifos"}));
+    const QStringList types = Column(*values, 0).mid(2);
+    QVERIFY(!types.contains("INPHID"));
+    QVERIFY(types.contains("INTER") && types.contains("OUTPUT") && types.contains("INPUT"));
+    QVERIFY(!Column(*summary, 0).contains("INTER"));
+    const TVariableValue* ctot = a.Scenario->FindValue("CTOT");
+    const int row = Column(*values, 2).indexOf("CTOT");
+    QVERIFY(row > 1);
+    QCOMPARE(Row(*values, row).mid(0, 6),
+             QStringList({"OUTPUT", "SC", "CTOT", ctot->Variable->Label, GridValueText(*ctot), ctot->Variable->Unit}));
+
+    // A complete calculation leaves no messages: the log stays folded and empty.
+    QVERIFY(Find<QPlainTextEdit>(*w, "mmLog")->toPlainText().isEmpty());
+    QVERIFY(!Find<QPlainTextEdit>(*w, "mmLog")->isVisibleTo(CurrentPage()));
+  }
+
+  void theLogListsTheMessagesOfEachTopic() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    TPRA& pra = *w->Manager().CurrentPRA;
+    pra.PesticideTopic->AddMessage(QStringLiteral("pesticide message"));
+    pra.Groundwater->Scenario->AddMessage(QStringLiteral("scenario message"));
+    ShowResults(ttGroundwater);
+    auto* log = Find<QPlainTextEdit>(*w, "mmLog");
+    QCOMPARE(log->toPlainText().split('\n'), QStringList({"Errors occured!", QString(38, '-'), "Pesticide",
+                                                          "pesticide message", "Scenario", "scenario message"}));
+    QVERIFY(log->isVisibleTo(CurrentPage()));
+    QCOMPARE(log->height(), 15 * 6 + 20);
+    // The next area replaces the filling: the pesticide's messages again, not
+    // the groundwater scenario's.
+    ShowResults(ttAquatic);
+    QCOMPARE(log->toPlainText().split('\n'),
+             QStringList({"Errors occured!", QString(38, '-'), "Pesticide", "pesticide message"}));
+  }
+
+  void exportWritesTheValuesGridAndOffersToOpenIt() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    ShowResults(ttBees);
+    auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
+    const QString path = home->filePath(QStringLiteral("results.xls"));
+    chosenExports << path;
+    dialogs.Answers << mbNo;
+    Find<QPushButton>(*w, "btnExportResults")->click();
+    QCOMPARE(dialogs.Texts, QStringList({"Ready exporting!\n\rOpen file?"}));
+    QVERIFY(Find<QPushButton>(*w, "btnExportResults")->isEnabled());
+    QCOMPARE(Find<QProgressBar>(*w, "pbMain")->value(), 0);
+    const QJsonObject book = ReadWorkbook(path);
+    QCOMPARE(SheetNames(book), QStringList({"Sheet2", "Sheet1"}));
+    const QJsonObject sheet = Sheet(book, 0);
+    for (int r = 0; r < values->rowCount(); ++r)
+      for (int c = 0; c < 7; ++c)
+        QCOMPARE(CellText(sheet, r, c), values->item(r, c) ? values->item(r, c)->text() : QString());
+    QCOMPARE(CellStyle(sheet, 0, 0)["bold"].toBool(), true);
+
+    // A folder that is gone: an error naming it, no question, the button back.
+    dialogs.Texts.clear();
+    chosenExports << home->filePath(QStringLiteral("gone/results.xls"));
+    Find<QPushButton>(*w, "btnExportResults")->click();
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY2(dialogs.Texts.first().startsWith("The export failed.") && dialogs.Texts.first().contains("gone"),
+             qPrintable(dialogs.Texts.first()));
+    QVERIFY(Find<QPushButton>(*w, "btnExportResults")->isEnabled());
+    // A cancelled dialog writes nothing and asks nothing.
+    dialogs.Texts.clear();
+    Find<QPushButton>(*w, "btnExportResults")->click();
+    QVERIFY(dialogs.Texts.isEmpty());
+  }
+
+  void thePesticideListShowsAndExportsThePesticideDatabase() {
+    Start();
+    Find<QAction>(*w, "actPesticideList")->trigger();
+    QCOMPARE(CurrentPage()->objectName(), QStringLiteral("tsPesticideList"));
+    auto* grid = Find<QTableView>(*w, "cxgrdPesticideList");
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
+    int count = 0;
+    {
+      db.setDatabaseName(ai);
+      db.open();
+      QSqlQuery q(db);
+      q.exec(QStringLiteral("SELECT COUNT(*) FROM EXPORT_0"));
+      q.next();
+      count = q.value(0).toInt();
+      db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    QCOMPARE(grid->model()->rowCount(), count);
+    QCOMPARE(grid->model()->columnCount(), 3);
+    QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AI_NAME"));
+    QCOMPARE(grid->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    const QString path = home->filePath(QStringLiteral("pesticides.xls"));
+    chosenExports << path;
+    Find<QPushButton>(*w, "btnExportToExcelPesticideList")->click();
+    QVERIFY(dialogs.Texts.isEmpty()); // this export asks nothing afterwards
+    const QJsonObject sheet = Sheet(ReadWorkbook(path), 0);
+    QCOMPARE(CellText(sheet, 0, 1).toUpper(), QStringLiteral("AI_NAME"));
+    QCOMPARE(CellText(sheet, 1, 1), grid->model()->index(0, 1).data().toString());
+    QCOMPARE(CellText(sheet, count, 0), grid->model()->index(count - 1, 0).data().toString()); // ids as numbers
+    QVERIFY(sheet["cells"]["1,0"]["value"].isDouble());
+  }
+
+  void aPesticideDatabaseWithoutItsTableSaysSoAndStaysOnThePage() {
+    Start();
+    QVERIFY(TOtherProgram(ai).Run(QStringLiteral("ALTER TABLE EXPORT_0 RENAME TO gone")));
+    Find<QAction>(*w, "actPageHome")->trigger();
+    Find<QAction>(*w, "actPesticideList")->trigger();
+    QCOMPARE(CurrentPage()->objectName(), QStringLiteral("tsHome"));
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY2(dialogs.Texts.first().startsWith("The pesticide reference list cannot be read."),
+             qPrintable(dialogs.Texts.first()));
+  }
+};
+
+QTEST_MAIN(TestResults)
+#include "tst_results.moc"
