@@ -33,7 +33,8 @@ def main():
                 if info.has_default_xf_index}
         columns = {str(c): {"width": info.width, "style": style(book, info.xf_index)}
                    for c, info in sheet.colinfo_map.items()}
-        sheets.append({"name": sheet.name, "rows": sheet.nrows, "columns": sheet.ncols,
+        sheets.append({"name": sheet.name, "selected": bool(sheet.sheet_selected),
+                       "rows": sheet.nrows, "columns": sheet.ncols,
                        "cells": cells, "rowStyles": rows, "columnInfo": columns})
     json.dump({"sheets": sheets}, sys.stdout)
 

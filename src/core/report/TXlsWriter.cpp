@@ -187,7 +187,8 @@ struct TXlsWriter::TImpl {
   bool saved = false;
 
   void StartSheet(const QString& name);
-  void FlushSheet();
+  // `active`: the sheet added last, the first tab, which opens selected.
+  void FlushSheet(bool active);
   int XFOf(const TFormat& f);
   void AddStringToSST(const QString& text);
   void FlushSSTRecord();
@@ -231,7 +232,7 @@ void TXlsWriter::AddSheet(const QString& name) {
   for (const auto& s : d_->sheets)
     if (s.name.compare(n, Qt::CaseInsensitive) == 0)
       throw EXlsError(QStringLiteral("The workbook already has a sheet named \"%1\".").arg(n));
-  d_->FlushSheet();
+  d_->FlushSheet(false);
   d_->StartSheet(n);
 }
 
@@ -394,7 +395,7 @@ int TXlsWriter::TImpl::XFOf(const TFormat& f) {
   return index;
 }
 
-void TXlsWriter::TImpl::FlushSheet() {
+void TXlsWriter::TImpl::FlushSheet(bool active) {
   // In order of row and column; a later cell at a place replaces the earlier
   // one. Cells come case by case (column by column): a stable bucketing by
   // row, then an insertion sort of each row, which is nearly in order already.
@@ -563,7 +564,7 @@ void TXlsWriter::TImpl::FlushSheet() {
   }
   {
     TBytes w;
-    w.U16(sheets.size() == 1 ? 0x06B6 : 0x00B6);
+    w.U16(active ? 0x06B6 : 0x00B6);
     w.U16(0);
     w.U16(0);
     w.U16(0x40);
@@ -715,7 +716,7 @@ QString OutputError(GsfOutput* out) {
 void TXlsWriter::Save() {
   TImpl& d = *d_;
   if (d.saved) throw EXlsError(QStringLiteral("The workbook was already saved."));
-  d.FlushSheet();
+  d.FlushSheet(true);
   if (d.sstCount == 0) d.sstRecord.clear();
   if (!d.sstRecord.isEmpty()) d.FlushSSTRecord();
   d.sst->Flush();

@@ -66,6 +66,8 @@ TEST_F(ExportFixture, CaseSheetLayoutAndFormats) {
   ASSERT_FALSE(book.isEmpty()) << error;
   EXPECT_EQ(SheetNames(book), QStringList({"compare 1, case 1 - 3", "Sheet1"}));
   const QJsonObject s = Sheet(book, 0);
+  EXPECT_TRUE(s["selected"].toBool()); // the first tab opens, not the empty sheet
+  EXPECT_FALSE(Sheet(book, 1)["selected"].toBool());
 
   // The case header.
   const QStringList labels = {"",
