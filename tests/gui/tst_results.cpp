@@ -9,6 +9,7 @@
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
 #include "gui/report/uExportUI.h"
+#include "gui/workspace/TResultsPage.h"
 #include "gui/workspace/TWorkspace.h"
 #include "gui/workspace/TframeAssessment.h"
 #include "gui/workspace/TframeManageItem.h"
@@ -17,6 +18,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -148,6 +150,22 @@ class TestResults : public QObject {
     // A complete calculation leaves no messages: the log stays folded and empty.
     QVERIFY(Find<QPlainTextEdit>(*w, "mmLog")->toPlainText().isEmpty());
     QVERIFY(!Find<QPlainTextEdit>(*w, "mmLog")->isVisibleTo(CurrentPage()));
+  }
+
+  void thePrintoutIsOnePageWithTheSummary() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    ShowResults(ttAquatic);
+    const QString pdf = qEnvironmentVariable("ZELVAN_KEEP_PRINTOUT", home->filePath(QStringLiteral("summary.pdf")));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    Find<TResultsPage>(*w, "tsResults")->PrintSummary(printer);
+    QFile file(pdf);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QVERIFY(bytes.startsWith("%PDF"));
+    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
   }
 
   void theLogListsTheMessagesOfEachTopic() {

@@ -211,6 +211,10 @@ void TResultsPage::Print() {
   QPrintDialog dialog(&printer, this);
   dialog.setWindowTitle(QStringLiteral("Result Summary"));
   if (dialog.exec() != QDialog::Accepted) return;
+  PrintSummary(printer);
+}
+
+void TResultsPage::PrintSummary(QPrinter& printer) const {
   PrintStringGrid(*sgOutputVarVals, QStringLiteral("Result Summary"), printer);
 }
 

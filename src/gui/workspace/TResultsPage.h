@@ -6,6 +6,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPrinter;
 class QProgressBar;
 class QPushButton;
 class QTableWidget;
@@ -42,6 +43,8 @@ class TResultsPage : public TPage {
   // One value as a row of a grid (row 0 holds the captions): also sets the
   // columns, their widths and captions, and the row count to row + 1.
   static void AddResultRow(QTableWidget& grid, int row, const TVariableValue& value);
+  // The summary grid under the title "Result Summary", on one page.
+  void PrintSummary(QPrinter& printer) const;
 
  private:
   void Print();
