@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,36 +24,83 @@ QString NonFiniteText(double value) {
 // zeros, and the decimal exponent of the first one (value = d.ddd x 10^exponent).
 // A double holds at most 17 digits: asked for more, the shortest digits that
 // read back to the same double stand for them (0.1, not 0.100000000000000006).
-void Decompose(double value, int digits, QString& mantissa, int& exponent) {
-  QByteArray buffer(64, '\0');
-  if (digits >= 17)
-    buffer = QByteArray::number(std::fabs(value), 'e', QLocale::FloatingPointShortest);
-  else
-    std::snprintf(buffer.data(), buffer.size(), "%.*e", digits - 1, std::fabs(value));
-  const char* e = std::strchr(buffer.constData(), 'e');
-  exponent = std::atoi(e + 1);
-  mantissa.clear();
-  for (const char* c = buffer.constData(); c != e; ++c)
-    if (*c >= '0' && *c <= '9') mantissa += QLatin1Char(*c);
-  while (mantissa.size() > 1 && mantissa.endsWith(QLatin1Char('0')))
-    mantissa.chop(1);
+// std::to_chars rounds exactly, as printf does, without its cost: exports
+// format millions of values.
+struct TDigits {
+  char Digit[24];
+  int Count = 0;
+  int Exponent = 0;
+};
+
+TDigits Decompose(double value, int digits) {
+  char buffer[64];
+  const double size = std::fabs(value);
+  const std::to_chars_result r =
+      digits >= 17 ? std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific)
+                   : std::to_chars(buffer, buffer + sizeof buffer, size, std::chars_format::scientific, digits - 1);
+  TDigits d;
+  const char* c = buffer;
+  for (; c != r.ptr && *c != 'e'; ++c)
+    if (*c >= '0' && *c <= '9') d.Digit[d.Count++] = *c;
+  bool negative = false;
+  if (c != r.ptr) ++c; // 'e'
+  if (c != r.ptr && (*c == '-' || *c == '+')) negative = *c++ == '-';
+  for (; c != r.ptr; ++c)
+    d.Exponent = d.Exponent * 10 + (*c - '0');
+  if (negative) d.Exponent = -d.Exponent;
+  while (d.Count > 1 && d.Digit[d.Count - 1] == '0')
+    --d.Count;
+  return d;
 }
 
-QString Scientific(const QString& mantissa, int exponent, int exponentDigits, const QString& point) {
-  QString text = mantissa.left(1);
-  if (mantissa.size() > 1) text += point + mantissa.mid(1);
+void AppendScientific(QString& text, const TDigits& d, int exponentDigits, const QString& point) {
+  text += QLatin1Char(d.Digit[0]);
+  if (d.Count > 1) {
+    text += point;
+    text += QLatin1String(d.Digit + 1, d.Count - 1);
+  }
   text += QLatin1Char('E');
-  if (exponent < 0) text += QLatin1Char('-');
-  text += QStringLiteral("%1").arg(std::abs(exponent), exponentDigits, 10, QLatin1Char('0'));
-  return text;
+  if (d.Exponent < 0) text += QLatin1Char('-');
+  char e[8];
+  const std::to_chars_result r = std::to_chars(e, e + sizeof e, std::abs(d.Exponent));
+  for (int pad = exponentDigits - int(r.ptr - e); pad > 0; --pad)
+    text += QLatin1Char('0');
+  text += QLatin1String(e, r.ptr - e);
 }
 
 // Fixed notation of the digits: 0.000ddd, ddd00 or dd.ddd.
-QString Fixed(const QString& mantissa, int exponent, const QString& point) {
-  if (exponent < 0) return QStringLiteral("0") + point + QString(-exponent - 1, QLatin1Char('0')) + mantissa;
-  const int integerDigits = exponent + 1;
-  if (mantissa.size() <= integerDigits) return mantissa + QString(integerDigits - mantissa.size(), QLatin1Char('0'));
-  return mantissa.left(integerDigits) + point + mantissa.mid(integerDigits);
+void AppendFixed(QString& text, const TDigits& d, const QString& point) {
+  if (d.Exponent < 0) {
+    text += QLatin1Char('0');
+    text += point;
+    for (int i = 0; i < -d.Exponent - 1; ++i)
+      text += QLatin1Char('0');
+    text += QLatin1String(d.Digit, d.Count);
+    return;
+  }
+  const int integerDigits = d.Exponent + 1;
+  if (d.Count <= integerDigits) {
+    text += QLatin1String(d.Digit, d.Count);
+    for (int i = d.Count; i < integerDigits; ++i)
+      text += QLatin1Char('0');
+    return;
+  }
+  text += QLatin1String(d.Digit, integerDigits);
+  text += point;
+  text += QLatin1String(d.Digit + integerDigits, d.Count - integerDigits);
+}
+
+// The sign, then the digits in fixed or scientific notation.
+QString Compose(double value, const TDigits& d, bool fixed, int exponentDigits) {
+  const QString point = QLocale().decimalPoint();
+  QString text;
+  text.reserve(d.Count + 12);
+  if (value < 0) text += QLatin1Char('-');
+  if (fixed)
+    AppendFixed(text, d, point);
+  else
+    AppendScientific(text, d, exponentDigits, point);
+  return text;
 }
 
 } // namespace
@@ -62,14 +110,10 @@ QString FormatGeneral(double value, int precision, int exponentDigits, int small
   if (value == 0) return QStringLiteral("0");
   precision = std::clamp(precision, 2, 18);
   exponentDigits = std::clamp(exponentDigits, 0, 4);
-  const QString point = QLocale().decimalPoint();
-  QString mantissa;
-  int exponent = 0;
-  Decompose(value, precision, mantissa, exponent);
-  const QString sign = value < 0 ? QStringLiteral("-") : QString();
+  const TDigits d = Decompose(value, precision);
   // The rounded value decides: 0.99995 with 4 digits is 1, not 9.9995E-1.
-  const bool fixed = exponent >= smallestFixedExponent && exponent + 1 <= precision;
-  return sign + (fixed ? Fixed(mantissa, exponent, point) : Scientific(mantissa, exponent, exponentDigits, point));
+  const bool fixed = d.Exponent >= smallestFixedExponent && d.Exponent + 1 <= precision;
+  return Compose(value, d, fixed, exponentDigits);
 }
 
 QString ValueText(double value, const TVariable& variable) {
@@ -90,14 +134,10 @@ QString GridValueText(const TVariableValue& value) {
 QString FormatETR(double value) {
   if (!std::isfinite(value)) return NonFiniteText(value);
   if (value == 0) return QStringLiteral("0");
-  const QString point = QLocale().decimalPoint();
-  QString mantissa;
-  int exponent = 0;
-  Decompose(value, 2, mantissa, exponent);
-  const QString sign = value < 0 ? QStringLiteral("-") : QString();
+  const TDigits d = Decompose(value, 2);
   // Fixed for 0.001 <= |v| < 100 after rounding (e of 0.d1d2 x 10^e within -3..2).
-  const bool fixed = exponent >= -4 && exponent <= 1;
-  return sign + (fixed ? Fixed(mantissa, exponent, point) : Scientific(mantissa, exponent, 2, point));
+  const bool fixed = d.Exponent >= -4 && d.Exponent <= 1;
+  return Compose(value, d, fixed, 2);
 }
 
 QString RiskClassText(int riskClass) {
