@@ -236,6 +236,18 @@ TEST_F(ExportFixture, FailuresAndCancelLeaveNoFileAndTheOldOneWhole) {
   EXPECT_EQ(Contents(target), "old contents");
   EXPECT_EQ(QDir(small.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"out.xls"}));
   QProcess::execute("umount", {small.path()});
+
+  // A read-only folder (mounted so, which holds for root too).
+  QTemporaryDir locked;
+  ASSERT_EQ(QProcess::execute("mount", {"-t", "tmpfs", "-o", "ro,size=64k", "tmpfs", locked.path()}), 0);
+  try {
+    ExportPRAsToExcel(list, nullptr, locked.filePath("out.xls"), nullptr, "batch");
+    ADD_FAILURE() << "no error";
+  } catch (const EXlsError& e) {
+    EXPECT_TRUE(e.Message().contains(locked.path())) << e.Message();
+  }
+  EXPECT_TRUE(QDir(locked.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
+  QProcess::execute("umount", {locked.path()});
 }
 
 TEST(XlsWriter, LimitsOfTheFormatAreClearErrors) {
