@@ -39,7 +39,8 @@ inline constexpr char PesticideRestoreSource[] =
 inline constexpr char PesticideList[] = "SELECT ID, AI_NAME, CASNR FROM EXPORT_0;";
 
 // Tavex result database: one application case per location, farm, plot,
-// crop, pesticide and plot area. DT is the mean interval in days between the
+// crop, pesticide and plot area, in the order of those columns (record numbers
+// stay the same from run to run). DT is the mean interval in days between the
 // applications of a case, NULL for a single application.
 inline constexpr char TavexCases[] =
     "SELECT FLOW_PESTICIDE_AI.LOC3NAME AS location, FLOW_PESTICIDE_AI.AECODE AS farm, FLOW_PESTICIDE_AI.LA AS PLOT, "
@@ -50,7 +51,9 @@ inline constexpr char TavexCases[] =
     "CASE WHEN Count(FLOW_PESTICIDE_AI.AEID)>1 "
     "THEN (julianday(Max([DATE]))-julianday(Min([DATE])))/(Count(FLOW_PESTICIDE_AI.AEID)-1) ELSE Null END AS DT "
     "FROM FLOW_PESTICIDE_AI GROUP BY FLOW_PESTICIDE_AI.LOC3NAME, FLOW_PESTICIDE_AI.AECODE, FLOW_PESTICIDE_AI.LA, "
-    "FLOW_PESTICIDE_AI.CROP1, FLOW_PESTICIDE_AI.AIID, FLOW_PESTICIDE_AI.AINAME, FLOW_PESTICIDE_AI.AREAM2;";
+    "FLOW_PESTICIDE_AI.CROP1, FLOW_PESTICIDE_AI.AIID, FLOW_PESTICIDE_AI.AINAME, FLOW_PESTICIDE_AI.AREAM2 "
+    "ORDER BY FLOW_PESTICIDE_AI.LOC3NAME, FLOW_PESTICIDE_AI.AECODE, FLOW_PESTICIDE_AI.LA, FLOW_PESTICIDE_AI.CROP1, "
+    "FLOW_PESTICIDE_AI.AIID, FLOW_PESTICIDE_AI.AINAME, FLOW_PESTICIDE_AI.AREAM2;";
 // The batch template's sheet, read into a table of that name.
 inline constexpr char TemplateCases[] = "SELECT * FROM [ApplicationScenarios$];";
 

@@ -134,6 +134,23 @@ bool Tdm::IsConnected(int kind) const {
   return QSqlDatabase::database(GetConnection(kind), false).isOpen();
 }
 
+void Tdm::OpenInMemory(int kind) {
+  const QString connection = GetConnection(kind);
+  CloseDatasetsOf(connection);
+  QSqlDatabase db = QSqlDatabase::database(connection, false);
+  db.close();
+  db.setConnectOptions(QString());
+  db.setDatabaseName(QStringLiteral(":memory:"));
+  if (!db.open()) throw EDatabaseError(db.lastError().text());
+}
+
+void Tdm::CloseDatabase(int kind) {
+  const QString connection = GetConnection(kind);
+  CloseDatasetsOf(connection);
+  QSqlDatabase db = QSqlDatabase::database(connection, false);
+  db.close();
+}
+
 QString Tdm::DatabaseFile(int kind) const {
   return QSqlDatabase::database(GetConnection(kind), false).databaseName();
 }

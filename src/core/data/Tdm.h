@@ -33,6 +33,11 @@ class Tdm : public QObject {
   // QSqlDatabase connection names of the three kinds.
   QString GetConnection(int kind) const; // throws EZelvanError "ZELVAN: Unknown Database Type."
   bool IsConnected(int kind) const;
+  // Points the connection at a new, empty in-memory database (a spreadsheet
+  // batch source is copied there); its datasets are closed first.
+  void OpenInMemory(int kind);
+  // Closes the connection and its datasets.
+  void CloseDatabase(int kind);
   QString DatabaseFile(int kind) const; // the file the connection points at
 
   // Points the kind's connection at the file and connects; false (with the

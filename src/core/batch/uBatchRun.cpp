@@ -1,0 +1,112 @@
+#include "core/batch/uBatchRun.h"
+
+#include "core/batch/uBatchValidation.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/model/TPRA.h"
+#include "core/report/uExport.h"
+
+#include <QLocale>
+
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
+  const auto column = [&](const char* name, bool needed) {
+    const int c = source.FieldIndex(QLatin1String(name));
+    if (c < 0 && needed)
+      throw EZelvanError(QStringLiteral("The batch source has no column \"%1\"; a run needs it.").arg(name));
+    return c;
+  };
+  const int location = column("location", true), farm = column("farm", true), plot = column("plot", true),
+            crop = column("crop", true), pesticide = column("pesticide", false), id = column("pesticide_id", true),
+            mstacked = column("MSTACKED", true), m = column("M", true), n = column("N", true), dt = column("DT", true);
+  const bool spreadsheet = kind == bkSpreadsheet;
+  const int drift = spreadsheet ? column("DRIFT", false) : -1,
+            driftDitch = spreadsheet ? column("DRIFTDITCH", false) : -1;
+  std::vector<TBatchCase> cases;
+  cases.reserve(rows.size());
+  for (int row : rows) {
+    TBatchCase c;
+    c.Record = row + 1;
+    const auto text = [&](int col) { return col >= 0 ? source.RowValue(row, col).toString() : QString(); };
+    const auto number = [&](int col) { return col >= 0 ? CaseNumber(source.RowValue(row, col)) : std::nullopt; };
+    c.Location = text(location);
+    c.Farm = text(farm);
+    c.Plot = text(plot);
+    c.Crop = text(crop);
+    c.Pesticide = text(pesticide);
+    if (const std::optional<double> pe = number(id)) c.PeId = static_cast<int>(CaseWholeNumber(pe));
+    c.MStacked = number(mstacked);
+    c.M = number(m);
+    c.N = number(n);
+    c.DT = number(dt);
+    // A negative drift means: not given.
+    if (const std::optional<double> d = number(drift); d && *d >= 0) c.Drift = d;
+    if (const std::optional<double> d = number(driftDitch); d && *d >= 0) c.DriftDitch = d;
+    cases.push_back(std::move(c));
+  }
+  return cases;
+}
+
+bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices, const TVariableList& catalogue,
+              TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras) {
+  const int count = static_cast<int>(cases.size());
+  if (progress) {
+    progress->SetPosition(0);
+    progress->SetMaximum(count);
+  }
+  std::vector<std::unique_ptr<TPRA>> run;
+  run.reserve(cases.size());
+  const std::pair<TTopicType, int> items[] = {{ttApplication, choices.ApId}, {ttAquatic, choices.AqId},
+                                              {ttTerrestrial, choices.TeId}, {ttBees, choices.BeId},
+                                              {ttNTA, choices.NtId},         {ttGroundwater, choices.GwId},
+                                              {ttDietary, choices.DiId}};
+  for (int i = 0; i < count; ++i) {
+    if (progress) {
+      if (progress->Cancelled()) return false;
+      progress->SetPosition(i + 1);
+    }
+    const TBatchCase& c = cases[i];
+    auto pra = std::make_unique<TPRA>(catalogue);
+    // An id of 0 finds no item: the topic keeps what a new PRA holds.
+    const int peId = c.PeId.value_or(0);
+    const bool pesticideFound = pra->PesticideTopic->LoadById(peId);
+    if (pesticideFound) pra->SetTopicId(ttPesticide, peId);
+    for (const auto& [topic, id] : items)
+      if (pra->GetTopic(topic)->LoadById(id)) pra->SetTopicId(topic, id);
+    TTopic& ap = *pra->ApplicationTopic;
+    const std::pair<const char*, const std::optional<double>*> values[] = {
+        {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},
+        {"DRIFTDITCH", &c.DriftDitch}};
+    for (const auto& [name, value] : values)
+      if (*value) ap.SetValue(name, **value);
+    pra->PRAName = QStringLiteral("Application Scenario - batch");
+    pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
+    pra->AiId = peId;
+    pra->PesticideName = pesticideFound ? pra->PesticideTopic->Name : QString();
+    pra->AquaticName = choices.AquaticName;
+    pra->TerrestrialName = choices.TerrestrialName;
+    pra->BeesName = choices.BeesName;
+    pra->NTAName = choices.NTAName;
+    pra->GroundwaterName = choices.GroundwaterName;
+    pra->DietaryName = choices.DietaryName;
+    pra->Location = c.Location;
+    pra->Farm = c.Farm;
+    pra->Plot = c.Plot;
+    pra->Crop = c.Crop;
+    pra->CalculateAll(false);
+    run.push_back(std::move(pra));
+  }
+  pras.swap(run);
+  return true;
+}
+
+QStringList RunDescription(const QString& mainDatabase, const QString& aiDatabase, const QString& source,
+                           const QString& filter, const QDateTime& when) {
+  const QLocale locale;
+  return {QStringLiteral("Settings"),
+          QStringLiteral("ZELVAN Db : ") + mainDatabase,
+          QStringLiteral("AI db : ") + aiDatabase,
+          QStringLiteral("Application Scenario Batch file : ") + source,
+          QStringLiteral("filter : ") + filter,
+          QStringLiteral("Date : ") + locale.toString(when.date(), QLocale::ShortFormat) + QLatin1Char(' ') +
+              locale.toString(when.time(), QLocale::LongFormat)};
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/batch/TBatchSource.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TDataSet;
+class TPRA;
+class TProgress;
+class TVariableList;
+
+// The application scheme and six scenarios chosen for a whole batch, by id
+// (0: none chosen), with the names their choices show.
+struct TBatchChoices {
+  int ApId = 0, AqId = 0, TeId = 0, BeId = 0, NtId = 0, GwId = 0, DiId = 0;
+  QString AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName, DietaryName;
+};
+
+// One case of a batch run: where, which pesticide, and how it was applied.
+// A missing value is nothing (the application scheme's value then stays).
+struct TBatchCase {
+  int Record = 0; // 1-based number of the source row
+  QString Location, Farm, Plot, Crop, Pesticide;
+  std::optional<int> PeId;
+  std::optional<double> MStacked, M, N, DT, Drift, DriftDitch;
+};
+
+// The cases of the given source rows, in order. Throws EZelvanError naming
+// a column a run reads that the source lacks.
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind);
+
+// One calculated PRA per case, in case order: the case's pesticide, the
+// chosen scheme and scenarios, the case's own application values over the
+// scheme's. False when the progress reports a cancel (`pras` then untouched).
+bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices, const TVariableList& catalogue,
+              TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
+
+// The six lines of the workbook's "meta data" sheet.
+QStringList RunDescription(const QString& mainDatabase, const QString& aiDatabase, const QString& source,
+                           const QString& filter, const QDateTime& when);

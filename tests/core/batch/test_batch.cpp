@@ -1,0 +1,291 @@
+// Batch sources, their validation and the batch run, on copies of the
+// reference databases.
+#include "TOtherProgram.h"
+#include "TestSupport.h"
+#include "core/batch/TBatchSource.h"
+#include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchValidation.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TPRALoader.h"
+#include "core/model/TPRA.h"
+#include "core/report/TXlsWriter.h"
+#include "core/report/uExport.h"
+
+#include <QFile>
+#include <numeric>
+
+namespace {
+
+const QString Header = "location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFT,DRIFTDITCH\n";
+const QStringList ReportHead = {"* THE FOLLOWING PROBLEMS WERE FOUND IN THE APPLICATION SCENARIO BATCH FILE *",
+                                " The data can still be used but might lead to unreliable results", QString(76, '-')};
+
+struct BatchFixture : ::testing::Test {
+  TRecordingDialogs dialogs;
+  QTemporaryDir dir;
+  QString main, ai;
+  Tdm data;
+  TManager manager{data};
+
+  void SetUp() override {
+    main = dir.filePath("main.sqlite");
+    ai = dir.filePath("ai.sqlite");
+    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
+    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
+    for (const QString& f : {main, ai})
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    // A dose range open at the top, as the examples of the range message have it.
+    ASSERT_TRUE(TOtherProgram(main).Run("UPDATE variable SET range_max = NULL WHERE name = 'MSTACKED'"));
+    ASSERT_TRUE(manager.ConnectMainDatabase(main));
+    ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+    dialogs.Shown.clear();
+  }
+  QString Write(const QString& name, const QByteArray& content) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    return f.fileName();
+  }
+  // Opens the file as a batch source of the kind its extension names; the
+  // message on failure.
+  QString Open(const QString& path) { return OpenBatchSource(data, manager, path, BatchSourceKindOf(path)); }
+  std::vector<int> AllRows() {
+    std::vector<int> rows(data.aqryAPSbatch->RecordCount());
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
+  TBatchValidation Validate(TBatchSourceKind kind) {
+    return ValidateBatchSource(*data.aqryAPSbatch, AllRows(), kind, manager.Service->VariableList);
+  }
+};
+
+} // namespace
+
+TEST_F(BatchFixture, SpreadsheetRowsAreCheckedOneByOne) {
+  const QString csv = Write("cases.csv", (Header + "North,F1,P1,wheat,1,Glyphosate,1000,500,2,14,,\n"  // fine
+                                                   "North,F1,P2,wheat,0,x,1000,500,1,0,,\n"            // id zero
+                                                   "North,F1,P3,wheat,,x,1000,500,1,0,,\n"             // id missing
+                                                   "North,F1,P4,wheat,2.5, atrazine ,1000,500,1,0,,\n" // 2 = Atrazine
+                                                   "North,F1,P5,wheat,3.5,\"2,4-D\",1000,500,1,0,,\n"  // 4 = MCPA
+                                                   "North,F1,P6,wheat,999,x,1000,500,1,0,,\n"          // unknown id
+                                                   "North,F1,P7,wheat,1,Glyphosate,-1,500,1,0,,\n"
+                                                   "North,F1,P8,wheat,1,Glyphosate,1000,500,1,7,,\n"
+                                                   "North,F1,P9,wheat,1,Glyphosate,1000,500,3,0.4,,\n"
+                                                   "North,F1,P10,wheat,1,Glyphosate,1000,500,3,,,\n"
+                                                   "North,F1,P11,wheat,1,Glyphosate,1000,500,1,0,-1,150\n"
+                                                   "North,F1,P12,wheat,1,Glyphosate,1000,abc,1,0,,\n"
+                                                   "North,F1,P13,wheat,1,Glyphosate,1000,500,1,0,5,5\n")
+                                             .toUtf8());
+  ASSERT_EQ(Open(csv), "");
+  const TBatchValidation v = Validate(bkSpreadsheet);
+  EXPECT_FALSE(v.Empty);
+  EXPECT_EQ(v.Report, ReportHead + QStringList({
+                                       "Row 3 (record 2):",
+                                       " - Pesticide id: zero",
+                                       "Row 4 (record 3):",
+                                       " - Pesticide id: missing or not an integer",
+                                       "Row 6 (record 5):",
+                                       " - Pesticide name: Name as in input (\"2,4-D\") does not match name as in "
+                                       "AI db (\"MCPA\").",
+                                       "Row 7 (record 6):",
+                                       " - Pesticide id: invalid (does not exist in AI database).",
+                                       "Row 8 (record 7):",
+                                       " - M Stacked: value outside valid range: 0 - +oo",
+                                       "Row 9 (record 8):",
+                                       " - N = 1: dT has to be zero!",
+                                       "Row 10 (record 9):",
+                                       " - N > 0: dT can not be zero!",
+                                       "Row 11 (record 10):",
+                                       " - N > 0: dT can not be zero!",
+                                       "Row 12 (record 11):",
+                                       " - DriftDitch: value outside valid range: 0 - 100",
+                                       "Row 13 (record 12):",
+                                       " - M: missing or not an integer",
+                                   }));
+}
+
+TEST_F(BatchFixture, MissingColumnsAreReportedInsteadOfRows) {
+  struct Case {
+    QByteArray csv;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFTDITCH\nN,F,P,C,0,x,-5,1,1,1,\n",
+       {"Field \"DRIFT\" missing in input file"}},
+      {"LOCATION,Farm,plot,crop,pesticide_id,MSTACKED,m,n,dt,DRIFT,DRIFTDITCH\nN,F,P,C,1,1,1,1,0,,\n",
+       {"Field \"pesticide\" missing in input file"}},
+      {"location,crop\nN,C\n",
+       {"Field \"FARM\" missing in input file", "Field \"PLOT\" missing in input file",
+        "Field \"pesticide_id\" missing in input file", "Field \"MSTACKED\" missing in input file",
+        "Field \"M\" missing in input file", "Field \"N\" missing in input file", "Field \"DT\" missing in input file",
+        "Field \"DRIFT\" missing in input file", "Field \"DRIFTDITCH\" missing in input file",
+        "Field \"pesticide\" missing in input file"}},
+  };
+  for (const Case& c : cases) {
+    ASSERT_EQ(Open(Write("columns.csv", c.csv)), "");
+    EXPECT_EQ(Validate(bkSpreadsheet).Report, ReportHead + c.lines) << c.csv.toStdString();
+  }
+  // Column names match without regard to case; a source without rows is empty.
+  ASSERT_EQ(Open(Write("empty.csv", Header.toUtf8())), "");
+  EXPECT_TRUE(Validate(bkSpreadsheet).Empty);
+}
+
+TEST_F(BatchFixture, TavexApplicationsAreAggregatedIntoCases) {
+  TFixtureFile tavex(R"SQL(
+CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME VARCHAR(50), AEID INTEGER, AECODE VARCHAR(15), LA VARCHAR(10),
+  CROP1 VARCHAR(30), AIID INTEGER, AINAME VARCHAR(50), AREAM2 REAL, AIQUANT REAL, "DATE" TEXT);
+INSERT INTO FLOW_PESTICIDE_AI VALUES
+ ('West', 1, 'F2', 'P1', 'Apple', 1, 'Glyphosate', 5000, 100, '2024-05-01'),
+ ('West', 2, 'F2', 'P1', 'Apple', 1, 'Glyphosate', 5000, 50, '2024-05-11'),
+ ('West', 3, 'F2', 'P1', 'Apple', 1, 'Glyphosate', 5000, 50, '2024-05-21'),
+ ('East', 4, 'F1', 'P9', 'Wheat', 2, 'Atrazine', 20000, 300, '2024-04-01'),
+ ('East', 5, 'F1', 'P8', 'Wheat', 77, 'Unknown', 0, 10, '2024-04-01'),
+ ('East', 6, 'F1', 'P7', 'Wheat', 2, 'Atrazine', NULL, 10, '2024-04-01');
+)SQL",
+                     "tavex.sqlite");
+  ASSERT_EQ(Open(tavex.Path()), "");
+  TDataSet& s = *data.aqryAPSbatch;
+  ASSERT_EQ(s.RecordCount(), 4);
+  // In the order of the grouping columns: East/F1/P7, P8, P9, then West.
+  EXPECT_EQ(s.RowValue(2, s.FieldIndex("plot")).toString(), "P9");
+  EXPECT_DOUBLE_EQ(s.RowValue(2, s.FieldIndex("MSTACKED")).toDouble(), 150.0); // 300 g on 2 ha
+  EXPECT_TRUE(s.RowValue(2, s.FieldIndex("DT")).isNull());                     // one application
+  EXPECT_DOUBLE_EQ(s.RowValue(3, s.FieldIndex("MSTACKED")).toDouble(), 400.0);
+  EXPECT_DOUBLE_EQ(s.RowValue(3, s.FieldIndex("M")).toDouble(), 400.0 / 3);
+  EXPECT_EQ(s.RowValue(3, s.FieldIndex("N")).toInt(), 3);
+  EXPECT_DOUBLE_EQ(s.RowValue(3, s.FieldIndex("DT")).toDouble(), 10.0);
+  // Never a DRIFT line; headings by record; no area gives no dose.
+  EXPECT_EQ(Validate(bkTavex).Report,
+            ReportHead + QStringList({"Record 1:", " - M Stacked: missing or not an integer",
+                                      " - M: missing or not an integer", "Record 2:",
+                                      " - Pesticide id: invalid (does not exist in AI "
+                                      "database).",
+                                      " - M Stacked: missing or not an integer", " - M: missing or not an integer"}));
+}
+
+TEST_F(BatchFixture, BadSourcesGiveAClearMessageAndLeaveNoSourceOpen) {
+  TFixtureFile other("CREATE TABLE something (x INTEGER);", "other.sqlite");
+  QString noSheet;
+  {
+    noSheet = dir.filePath("nosheet.xls");
+    TXlsWriter w(noSheet);
+    w.AddSheet("Cases");
+    w.SetText(0, 0, "location");
+    w.Save();
+  }
+  // A spreadsheet or database that fails closes the source open before; a
+  // missing database or a file of no known kind leaves it as it was.
+  const std::tuple<QString, const char*, bool> cases[] = {
+      {Write("renamed.xls", QByteArray("PK\x03\x04", 4) + QByteArray(100, 'x')), "not an Excel 97-2003 workbook",
+       false},
+      {Write("noise.xls", QByteArray(600, 'z')), "not an Excel 97-2003 workbook", false},
+      {noSheet, "no sheet \"ApplicationScenarios\"", false},
+      {Write("open.csv", "location,farm\n\"North,F1\n"), "quoted field is not closed", false},
+      {dir.filePath("absent.csv"), "absent.csv", false},
+      {other.Path(), "no table FLOW_PESTICIDE_AI", false},
+      {dir.filePath("absent.sqlite"), "does not exist", true},
+      {Write("notes.txt", "x"), "neither a spreadsheet", true},
+  };
+  for (const auto& [path, message, stays] : cases) {
+    ASSERT_EQ(Open(Write("good.csv", (Header + "N,F,P,C,1,Glyphosate,1,1,1,0,,\n").toUtf8())), "");
+    const QString error = Open(path);
+    EXPECT_TRUE(error.contains(message)) << path << ": " << error;
+    EXPECT_EQ(data.aqryAPSbatch->Active(), stays) << path;
+  }
+}
+
+TEST_F(BatchFixture, AWorkbookTemplateIsReadWithItsNumbers) {
+  const QString path = dir.filePath("template.xls");
+  {
+    TXlsWriter w(path);
+    w.AddSheet("ApplicationScenarios");
+    const QStringList names = Header.trimmed().split(',');
+    for (int c = 0; c < names.size(); ++c)
+      w.SetText(0, c, names[c]);
+    const QVariantList row = {"North", "F1", "P1", "wheat", 1, "Glyphosate", 1000, 500, 2, 14, -1, 3};
+    for (int c = 0; c < row.size(); ++c)
+      row[c].typeId() == QMetaType::QString ? w.SetText(1, c, row[c].toString()) : w.SetNumber(1, c, row[c].toDouble());
+    w.Save();
+  }
+  ASSERT_EQ(Open(path), "");
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_EQ(cases[0].Location, "North");
+  EXPECT_EQ(cases[0].PeId, 1);
+  EXPECT_EQ(cases[0].M, 500.0);
+  EXPECT_EQ(cases[0].DT, 14.0);
+  EXPECT_FALSE(cases[0].Drift.has_value()); // -1: not given
+  EXPECT_EQ(cases[0].DriftDitch, 3.0);
+  EXPECT_TRUE(Validate(bkSpreadsheet).Report.isEmpty());
+}
+
+TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
+  // The reference PRA's scheme and scenarios, chosen for the whole batch.
+  TPRA reference(manager.Service->VariableList);
+  TPRALoader loader(data);
+  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
+  loader.LoadItems(reference);
+  TBatchChoices choices;
+  choices.ApId = reference.ApId;
+  choices.AqId = reference.AqId;
+  choices.TeId = reference.TeId;
+  choices.BeId = reference.BeId;
+  choices.NtId = reference.NtId;
+  choices.GwId = reference.GwId;
+  choices.DiId = reference.DiId;
+  choices.AquaticName = reference.AquaticName;
+  TTopic& ap = *reference.ApplicationTopic;
+  const auto text = [](double v) { return QString::number(v, 'g', 17); };
+  // Case 1 repeats the scheme's own values; case 2 changes the dose and
+  // leaves the rest to the scheme; case 3 has no pesticide.
+  const QString csv = Write("run.csv", (Header +
+                                        QStringLiteral("North,F1,P1,Apple,%1,x,%2,%3,%4,%5,,\n")
+                                            .arg(reference.AiId)
+                                            .arg(text(ap.GetValue("MSTACKED")), text(ap.GetValue("M")),
+                                                 text(ap.GetValue("N")), text(ap.GetValue("DT"))) +
+                                        QStringLiteral("North,F1,P2,Apple,%1,x,,123,,,,\n").arg(reference.AiId) +
+                                        "South,F9,P3,Pear,,,,,,,,\n")
+                                           .toUtf8());
+  ASSERT_EQ(Open(csv), "");
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
+  std::vector<std::unique_ptr<TPRA>> pras;
+  ASSERT_TRUE(RunBatch(cases, choices, manager.Service->VariableList, nullptr, pras));
+  ASSERT_EQ(pras.size(), 3u);
+
+  reference.CalculateAll(false);
+  for (int area = 0; area < AREA_COUNT; ++area) {
+    const TTopic& expected = *reference.GetAssessment(area)->Scenario;
+    const TTopic& got = *pras[0]->GetAssessment(area)->Scenario;
+    for (int i = 0; i < expected.Count; ++i)
+      EXPECT_EQ(got.Values[i].Value, expected.Values[i].Value) << area << " " << expected.Values[i].Variable->Name;
+  }
+  EXPECT_EQ(pras[0]->PRAName, "Application Scenario - batch");
+  EXPECT_EQ(pras[0]->ApplicationName, "Application Scenarion - batch");
+  EXPECT_EQ(pras[0]->PesticideName, reference.PesticideName);
+  EXPECT_EQ(pras[0]->AiId, reference.AiId);
+  EXPECT_EQ(pras[0]->AquaticName, reference.AquaticName);
+  EXPECT_EQ(pras[0]->TerrestrialName, "");
+  EXPECT_EQ(pras[1]->Plot, "P2");
+  EXPECT_EQ(pras[1]->ApplicationTopic->GetValue("M"), 123.0);
+  EXPECT_EQ(pras[1]->ApplicationTopic->GetValue("DT"), ap.GetValue("DT")); // the scheme's
+  EXPECT_EQ(pras[2]->AiId, 0);
+  EXPECT_EQ(pras[2]->PesticideName, "");
+
+  // A cancelled run leaves the PRAs of the last one.
+  class TCancelAtOnce : public TProgress {
+   public:
+    void SetMaximum(int) override {}
+    void SetPosition(int) override {}
+    bool Cancelled() override { return true; }
+  } cancel;
+  const TPRA* first = pras[0].get();
+  EXPECT_FALSE(RunBatch(cases, choices, manager.Service->VariableList, &cancel, pras));
+  EXPECT_EQ(pras[0].get(), first);
+
+  const QStringList lines =
+      RunDescription("m.sqlite", "a.sqlite", csv, "", QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)));
+  ASSERT_EQ(lines.size(), 6);
+  EXPECT_EQ(lines.mid(0, 5), QStringList({"Settings", "ZELVAN Db : m.sqlite", "AI db : a.sqlite",
+                                          "Application Scenario Batch file : " + csv, "filter : "}));
+  EXPECT_TRUE(lines[5].startsWith("Date : "));
+}
