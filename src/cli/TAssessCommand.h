@@ -14,6 +14,10 @@ class TAssessCommand : public TCommand {
   const char* Name() const override { return "assess"; }
   const char* Summary() const override { return "calculate a PRA and print its outcome"; }
 
+  // One object per area: status, risk classes, ETRs, missing names, messages,
+  // values; the batch command prints the same per case.
+  static QJsonArray Assessments(const TPRA& pra);
+
  protected:
   QString Description() const override;
   QStringList Formats() const override;
@@ -23,8 +27,6 @@ class TAssessCommand : public TCommand {
  private:
   // {"id", "name"} of an item of the PRA (PRA_ITEM_TYPE: the PRA), null when none.
   static QJsonValue Item(const TPRA& pra, int type);
-  // One object per area: status, risk classes, ETRs, missing names, messages, values.
-  static QJsonArray Assessments(const TPRA& pra);
   static void PrintJson(const TPRA& pra, const QJsonArray& assessments);
   static void PrintCsv(const TPRA& pra);
   static void PrintText(const TPRA& pra, const QJsonArray& assessments);

@@ -2,9 +2,11 @@
 // the desktop program runs: the same data module, catalogue, PRA and models.
 // This file only dispatches; each command is a class of its own.
 #include "cli/TAssessCommand.h"
+#include "cli/TBatchCommand.h"
 #include "cli/TCatalogueCommand.h"
 #include "cli/TExportCommand.h"
 #include "cli/TItemsCommand.h"
+#include "cli/TValidateCommand.h"
 #include "core/data/TDialogs.h"
 
 #include <QCoreApplication>
@@ -36,6 +38,8 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TCatalogueCommand>());
   commands.push_back(std::make_unique<TItemsCommand>());
   commands.push_back(std::make_unique<TExportCommand>());
+  commands.push_back(std::make_unique<TValidateCommand>());
+  commands.push_back(std::make_unique<TBatchCommand>());
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);

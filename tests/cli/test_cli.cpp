@@ -215,3 +215,95 @@ TEST_F(Cli, ExportFailuresHaveExitCodesAndLeaveNoFile) {
   EXPECT_EQ(bad.Code, 1);
   EXPECT_TRUE(Run({"export", "--help"}).Out.contains("--prefix"));
 }
+
+namespace {
+
+const QByteArray BatchHeader = "location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFT,DRIFTDITCH\n";
+
+QString WriteFile(const QString& path, const QByteArray& content) {
+  QFile f(path);
+  f.open(QIODevice::WriteOnly);
+  f.write(content);
+  return path;
+}
+
+} // namespace
+
+TEST_F(Cli, ValidatePrintsTheReportAndExitCodesSayWhatFailed) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n"
+                                                                         "N,F,P2,C,0,x,10,5,1,3,,\n");
+  TRun r = Run({"validate", "--main", main, "--ai", ai, "--source", csv});
+  EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_EQ(r.Out.split('\n', Qt::SkipEmptyParts).mid(3),
+            QStringList({"Row 3 (record 2):", " - Pesticide id: zero", " - N = 1: dT has to be zero!"}));
+  r = Run({"validate", "--main", main, "--ai", ai, "--source",
+           WriteFile(dir.filePath("ok.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n")});
+  EXPECT_EQ(r.Code, 0);
+  EXPECT_EQ(r.Out, "");
+  r = Run({"validate", "--main", main, "--ai", ai, "--source", WriteFile(dir.filePath("none.csv"), BatchHeader)});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_TRUE(r.Err.contains("does not contain any records")) << r.Err.toStdString();
+  r = Run({"validate", "--main", main, "--ai", ai, "--source", WriteFile(dir.filePath("x.xls"), "PK\x03\x04 zip")});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_TRUE(r.Err.contains("not an Excel 97-2003 workbook")) << r.Err.toStdString();
+  EXPECT_EQ(Run({"validate", "--main", main, "--ai", ai}).Code, 2);
+  EXPECT_EQ(Run({"validate", "--main", main, "--ai", ai, "--source", dir.filePath("cases.txt")}).Code, 2);
+}
+
+TEST_F(Cli, ABatchCaseGivesWhatAssessGivesForTheSameItems) {
+  const QJsonObject assessed = Json(Assess({"--pra", "Reference assessment", "--format", "json"}));
+  // The application values of the saved PRA, from whichever areas need them.
+  QJsonObject values;
+  for (const QJsonValue& a : assessed["assessments"].toArray()) {
+    const QJsonObject application = a["values"]["application"].toObject();
+    for (auto it = application.begin(); it != application.end(); ++it)
+      values.insert(it.key(), it.value());
+  }
+  const auto number = [&](const char* name) {
+    return values[name].isDouble() ? QString::number(values[name].toDouble(), 'g', 17) : QString();
+  };
+  const QString csv = WriteFile(
+      dir.filePath("run.csv"),
+      BatchHeader +
+          QStringLiteral("North,F1,P1,Apple,%1,%2,%3,%4,%5,%6,,\n")
+              .arg(assessed["pesticide"]["id"].toInt())
+              .arg(assessed["pesticide"]["name"].toString(), number("MSTACKED"), number("M"), number("N"), number("DT"))
+              .toUtf8() +
+          "South,F2,P2,Pear,1,Glyphosate,100,50,2,10,,\nEast,F3,P3,Corn,1,Glyphosate,100,100,1,0,,\n");
+  const QString out = dir.filePath("batch.xls");
+  const TRun r = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "Reference assessment", "--format",
+                      "json", "--out", out});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QJsonArray cases = Json(r)["cases"].toArray();
+  ASSERT_EQ(cases.size(), 3);
+  const QJsonObject first = cases[0].toObject();
+  EXPECT_EQ(first["case"].toInt(), 1);
+  EXPECT_EQ(first["plot"].toString(), "P1");
+  EXPECT_TRUE(first["drift"].isNull());
+  EXPECT_EQ(first["assessments"].toArray(), assessed["assessments"].toArray());
+  EXPECT_EQ(cases[1]["m"].toDouble(), 50.0);
+
+  const QJsonObject book = ReadWorkbook(out);
+  EXPECT_EQ(SheetNames(book), QStringList({"meta data", "batch 1, case 1 - 3", "Sheet1"}));
+  EXPECT_EQ(CellText(Sheet(book, 0), 3, 0), "Application Scenario Batch file : " + csv);
+  EXPECT_EQ(CellText(Sheet(book, 1), 11, 2), "F2"); // farm of case 2
+
+  // Shards of a source together are the whole run, each case once, numbered as in the source.
+  QStringList whole = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "#1", "--format", "csv"})
+                          .Out.split('\n', Qt::SkipEmptyParts);
+  QStringList parts;
+  for (const char* shard : {"1/2", "2/2"}) {
+    const TRun part =
+        Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "#1", "--format", "csv", "--shard", shard});
+    ASSERT_EQ(part.Code, 0) << part.Err.toStdString();
+    const QStringList lines = part.Out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.first(), whole.first());
+    parts += lines.mid(1);
+  }
+  std::sort(parts.begin(), parts.end());
+  QStringList rows = whole.mid(1);
+  std::sort(rows.begin(), rows.end());
+  EXPECT_EQ(parts, rows);
+  EXPECT_TRUE(parts.first().startsWith("1,North,F1,P1,Apple"));
+  EXPECT_EQ(Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--shard", "3/2"}).Code, 2);
+}

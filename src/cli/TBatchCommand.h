@@ -1,0 +1,17 @@
+#pragma once
+
+#include "cli/TCommand.h"
+
+// batch: runs every case of a batch source through the six assessments and
+// prints the outcome, optionally writing the batch workbook.
+class TBatchCommand : public TCommand {
+ public:
+  const char* Name() const override { return "batch"; }
+  const char* Summary() const override { return "run every case of a batch source through all six areas"; }
+
+ protected:
+  QString Description() const override;
+  QStringList Formats() const override;
+  void AddOptions(QCommandLineParser& parser) override;
+  int Execute(const QCommandLineParser& parser) override;
+};
