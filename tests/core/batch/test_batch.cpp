@@ -219,6 +219,14 @@ TEST_F(BatchFixture, AWorkbookTemplateIsReadWithItsNumbers) {
   EXPECT_TRUE(Validate(bkSpreadsheet).Report.isEmpty());
 }
 
+TEST_F(BatchFixture, TheShippedTemplateReadsCleanly) {
+  ASSERT_EQ(Open(ZELVAN_REFERENCE_DATABASES "/ApplicationScenarios.xls"), "");
+  EXPECT_EQ(data.aqryAPSbatch->RecordCount(), 5);
+  const TBatchValidation v = Validate(bkSpreadsheet);
+  EXPECT_FALSE(v.Empty);
+  EXPECT_EQ(v.Report, QStringList());
+}
+
 TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   // The reference PRA's scheme and scenarios, chosen for the whole batch.
   TPRA reference(manager.Service->VariableList);
