@@ -360,7 +360,7 @@ void TfrmMain::BuildPages() {
   homeActions.SelectAIDatabase = actSelectDatabaseAI;
   homeActions.TopicPages = topicActions_;
   tsHome = new THomePage(data_, homeActions, pcMain);
-  tsASB = new TBatchPage(tsHome);
+  tsASB = new TBatchPage(data_, tsHome);
   tsHome->SetBatchPage(tsASB);
   AddPage(tsHome);
   for (TTopicType t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary}) {
@@ -453,6 +453,16 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     workspace_->ItemFrame(topic)->SelectItemById(id);
   });
   connect(workspace_, &TWorkspace::ShowResultsRequested, this, &TfrmMain::ShowResults);
+  TBatchPageHost batchHost;
+  batchHost.ChooseSource = [this](const QString& title, const QString& filter) {
+    return ChooseOpenFile(this, title, filter);
+  };
+  batchHost.MainDatabase = [this] { return properties_->DatabaseNameZELVAN; };
+  batchHost.AIDatabase = [this] { return properties_->DatabaseNameAI; };
+  batchHost.RunFinished = [this] {
+    if (pcMain->currentWidget() == tsHome) UpdateAssessmentInfo();
+  };
+  tsASB->Attach(*manager_, *properties_, batchHost);
   workspace_->SetupFrames();
   step();
 
@@ -467,9 +477,12 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   step();
 
   UpdateBatchTabVisibility();
-  if (properties_->UseApplicationScenarioBatchFile && properties_->LoadInputDatabase &&
-      properties_->ApplicationScenarioBatchFileType == 1 && QFileInfo::exists(properties_->DatabaseNameTavex_ASB))
-    LoadDatabase(properties_->DatabaseNameTavex_ASB, dkTavex);
+  if (properties_->UseApplicationScenarioBatchFile && properties_->LoadInputDatabase) {
+    const int kind = properties_->ApplicationScenarioBatchFileType;
+    const QString& source = kind == bkSpreadsheet ? properties_->ExcelName_ASB : properties_->DatabaseNameTavex_ASB;
+    if ((kind == bkSpreadsheet || kind == bkTavex) && QFileInfo::exists(source))
+      tsASB->OpenSource(source, static_cast<TBatchSourceKind>(kind));
+  }
   step();
   if (manager_->IsOpen(dkMain)) {
     step();
@@ -509,6 +522,7 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
     workspace_->BuildVariableFrames();
     workspace_->BindVariableFrames(manager_->EditPRA.get());
   }
+  if (kind == dkMain) tsASB->ConnectLookups();
   if (kind == dkMain) {
     tsHome->SetDatabaseText(dkMain, fileName);
     properties_->DatabaseNameZELVAN = fileName;

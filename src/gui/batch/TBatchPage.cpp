@@ -1,16 +1,609 @@
 #include "gui/batch/TBatchPage.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
+#include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchValidation.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TDialogs.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "core/report/uExport.h"
+#include "gui/app/TDataSetModel.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TPropertiesGUI.h"
+#include "gui/report/uExportUI.h"
 
-TBatchPage::TBatchPage(QWidget* parent) : QWidget(parent) {
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace {
+
+// The grid's columns: field and caption.
+const std::pair<const char*, const char*> GridColumns[] = {{"location", "location"},
+                                                           {"farm", "farm"},
+                                                           {"plot", "Plot"},
+                                                           {"crop", "Crop"},
+                                                           {"pesticide_id", "(id)"},
+                                                           {"pesticide", "pesticide"},
+                                                           {"MSTACKED", "M stacked"},
+                                                           {"M", "M"},
+                                                           {"N", "n"},
+                                                           {"DT", "Dt"},
+                                                           {"DRIFT", "drift"},
+                                                           {"DRIFTDITCH", "DRIFTDITCH"}};
+
+const char* const ExplanationLines[] = {
+    "*** any visible Application Scenarios record will be processed in batch ***",
+    "* Modify the selection of records by sorting and using filtering the ",
+    "Sorting: ",
+    "- click the column name",
+    "- click again to reverse the sorting order",
+    "- hold Shift to sort on more than one collumn",
+    "* Filtering:",
+    "- click the drop down arrow and select the item on which to filter",
+    "- fine-tune and/or remove the filter using the grey bar at the bottom of the table"};
+
+// Compares two cells: numbers as numbers, the rest as text; empty first.
+int CompareCells(const QVariant& a, const QVariant& b) {
+  if (a.isNull() || b.isNull()) return a.isNull() == b.isNull() ? 0 : a.isNull() ? -1 : 1;
+  bool na = false, nb = false;
+  const double x = a.toDouble(&na), y = b.toDouble(&nb);
+  if (na && nb && a.typeId() != QMetaType::QString && b.typeId() != QMetaType::QString)
+    return x < y ? -1 : x > y ? 1 : 0;
+  return QString::localeAwareCompare(a.toString(), b.toString());
+}
+
+// While a run goes on, the window repaints and the run's button takes
+// clicks (to cancel); every other input waits, so nothing the run reads
+// (databases, choices, the grid) changes under it.
+class TInputGate : public QObject {
+ public:
+  explicit TInputGate(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
+  ~TInputGate() override { qApp->removeEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Close:
+    case QEvent::Shortcut:
+    case QEvent::ShortcutOverride: {
+      auto* w = qobject_cast<QWidget*>(watched);
+      return !(open_ && w && (w == open_ || open_->isAncestorOf(w)));
+    }
+    default:
+      return false;
+    }
+  }
+
+ private:
+  QPointer<QWidget> open_;
+};
+
+// The run's progress: the label, the bar, a repaint now and then, and the
+// button's click as a cancel.
+class TRunProgress : public TProgress {
+ public:
+  TRunProgress(QLabel* label, QProgressBar* bar, const bool& cancelled, bool cases)
+      : label_(label), bar_(bar), cancelled_(cancelled), cases_(cases) {}
+  void SetMaximum(int maximum) override {
+    maximum_ = maximum;
+    bar_->setMaximum(std::max(1, maximum));
+  }
+  void SetPosition(int position) override {
+    bar_->setValue(position);
+    if (cases_) label_->setText(QStringLiteral("case %1/%2").arg(position).arg(maximum_));
+    if (timer_.isValid() && timer_.elapsed() < 50) return;
+    timer_.start();
+    QApplication::processEvents();
+  }
+  bool Cancelled() override { return cancelled_; }
+
+ private:
+  QLabel* label_;
+  QProgressBar* bar_;
+  const bool& cancelled_;
+  bool cases_;
+  int maximum_ = 0;
+  QElapsedTimer timer_;
+};
+
+} // namespace
+
+// ---------------------------------------------------------------- grid model
+
+void TBatchGridModel::SortBy(int column, bool add) {
+  auto known = std::find_if(keys_.begin(), keys_.end(), [column](const TKey& k) { return k.Column == column; });
+  if (!add) {
+    const Qt::SortOrder order = known != keys_.end() && known->Order == Qt::AscendingOrder && keys_.size() == 1
+                                    ? Qt::DescendingOrder
+                                    : Qt::AscendingOrder;
+    keys_ = {{column, order}};
+  } else if (known != keys_.end()) {
+    known->Order = known->Order == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+  } else {
+    keys_.push_back({column, Qt::AscendingOrder});
+  }
+  sort(-1);
+  sort(keys_.front().Column, Qt::AscendingOrder);
+  invalidate();
+}
+
+bool TBatchGridModel::lessThan(const QModelIndex& left, const QModelIndex& right) const {
+  for (const TKey& k : keys_) {
+    const int c = CompareCells(sourceModel()->index(left.row(), k.Column).data(),
+                               sourceModel()->index(right.row(), k.Column).data());
+    if (c != 0) return k.Order == Qt::AscendingOrder ? c < 0 : c > 0;
+  }
+  return left.row() < right.row(); // stable: the source order decides last
+}
+
+void TBatchGridModel::AddFilter(int column, const QString& value) {
+  filters_.erase(
+      std::remove_if(filters_.begin(), filters_.end(), [column](const auto& f) { return f.first == column; }),
+      filters_.end());
+  filters_.emplace_back(column, value);
+  invalidateFilter();
+}
+
+void TBatchGridModel::ClearFilter() {
+  filters_.clear();
+  invalidateFilter();
+}
+
+QVariant TBatchGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  const QVariant field = QSortFilterProxyModel::headerData(section, orientation, role);
+  if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return field;
+  for (const auto& [f, caption] : GridColumns)
+    if (field.toString().compare(QLatin1String(f), Qt::CaseInsensitive) == 0) return QLatin1String(caption);
+  return field;
+}
+
+QString TBatchGridModel::FilterText() const {
+  QStringList parts;
+  for (const auto& [column, value] : filters_)
+    parts << QStringLiteral("%1 = \"%2\"").arg(headerData(column, Qt::Horizontal).toString(), value);
+  return parts.join(QStringLiteral(" AND "));
+}
+
+bool TBatchGridModel::filterAcceptsRow(int row, const QModelIndex& parent) const {
+  for (const auto& [column, value] : filters_)
+    if (sourceModel()->index(row, column, parent).data().toString() != value) return false;
+  return true;
+}
+
+std::vector<int> TBatchGridModel::VisibleSourceRows() const {
+  std::vector<int> rows;
+  rows.reserve(rowCount());
+  for (int r = 0; r < rowCount(); ++r)
+    rows.push_back(mapToSource(index(r, 0)).row());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+// ---------------------------------------------------------------- page
+
+TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data) {
   setObjectName(QStringLiteral("tsASB"));
-  auto* layout = new QVBoxLayout(this);
-  auto* pending = new QLabel(QStringLiteral("The application cases of the batch source, their validation and the "
-                                            "batch run will be shown here."),
-                             this);
-  pending->setObjectName(QStringLiteral("lblPending_tsASB"));
-  pending->setWordWrap(true);
-  layout->addWidget(pending);
-  layout->addStretch();
+  // The four steps scroll when the window is too low for them and a useful grid.
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  auto* scroll = new QScrollArea(this);
+  scroll->setObjectName(QStringLiteral("sbASB"));
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* content = new QWidget(scroll);
+  scroll->setWidget(content);
+  outer->addWidget(scroll);
+  auto* layout = new QVBoxLayout(content);
+
+  // Step 1: the source.
+  auto* step1 = new QGroupBox(QStringLiteral("Step 1: Select application scenario data source"), this);
+  step1->setObjectName(QStringLiteral("grpSelectSource"));
+  auto* s1 = new QHBoxLayout(step1);
+  auto* kindBox = new QGroupBox(QStringLiteral("Type of source"), step1);
+  kindBox->setObjectName(QStringLiteral("rgASBtype"));
+  auto* kinds = new QHBoxLayout(kindBox);
+  rgASBtype = new QButtonGroup(this);
+  int k = 0;
+  for (const char* caption : {"MS Excel", "MS Access (Tavex RDB)"}) {
+    auto* radio = new QRadioButton(QLatin1String(caption), kindBox);
+    radio->setObjectName(QStringLiteral("rbASBtype%1").arg(k));
+    rgASBtype->addButton(radio, k++);
+    kinds->addWidget(radio);
+  }
+  connect(rgASBtype, &QButtonGroup::idClicked, this, &TBatchPage::KindChosen);
+  edtASBFileName = new QLineEdit(QStringLiteral("[select an application scenario data source]"), step1);
+  edtASBFileName->setObjectName(QStringLiteral("edtASBFileName"));
+  edtASBFileName->setReadOnly(true);
+  edtASBFileName->setToolTip(QStringLiteral("Select a data source; this can be either a specially formatteed Excel "
+                                            "sheet or a Tavex Result Databasee (RDB)"));
+  auto* choose = new QPushButton(QStringLiteral("..."), step1);
+  choose->setObjectName(QStringLiteral("btnDatabaseTavex"));
+  choose->setToolTip(QStringLiteral("Select Application Scenario Data Source"));
+  connect(choose, &QPushButton::clicked, this, &TBatchPage::SelectSource);
+  s1->addWidget(kindBox);
+  s1->addWidget(edtASBFileName, 1);
+  s1->addWidget(choose);
+  layout->addWidget(step1);
+
+  // Step 2: the cases, their explanation and the validation report.
+  auto* step2 = new QGroupBox(QStringLiteral("Step 2: Select Application Scenarios"), this);
+  step2->setObjectName(QStringLiteral("grpBatchStep2"));
+  auto* s2 = new QVBoxLayout(step2);
+  pcASB = new QTabWidget(step2);
+  pcASB->setObjectName(QStringLiteral("pcASB"));
+  pcASB->setTabPosition(QTabWidget::West);
+  auto* select = new QWidget(pcASB);
+  select->setObjectName(QStringLiteral("tsSelect"));
+  auto* sl = new QVBoxLayout(select);
+  auto* counts = new QHBoxLayout;
+  lblRecNo = new QLabel(QStringLiteral(".."), select);
+  lblRecNo->setObjectName(QStringLiteral("lblRecNo"));
+  lblBatchCaseCount1 = new QLabel(QStringLiteral(". . ."), select);
+  lblBatchCaseCount1->setObjectName(QStringLiteral("lblBatchCaseCount1"));
+  for (QLabel* l : {lblRecNo, lblBatchCaseCount1}) {
+    QFont bold = l->font();
+    bold.setBold(true);
+    l->setFont(bold);
+    counts->addWidget(l);
+  }
+  counts->addStretch();
+  sl->addLayout(counts);
+  cxgrdBatch = new QTableView(select);
+  cxgrdBatch->setObjectName(QStringLiteral("cxgrdBatch"));
+  cxgrdBatch->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  cxgrdBatch->setSelectionBehavior(QAbstractItemView::SelectRows);
+  cxgrdBatch->setSelectionMode(QAbstractItemView::SingleSelection);
+  cxgrdBatch->horizontalHeader()->setSectionsMovable(false);
+  cxgrdBatch->horizontalHeader()->setSortIndicatorShown(true);
+  cxgrdBatch->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted: the source order
+  cxgrdBatch->horizontalHeader()->setSectionsClickable(true);
+  cxgrdBatch->verticalHeader()->setDefaultSectionSize(20);
+  cxgrdBatch->setMinimumHeight(220);
+  grid_ = new TBatchGridModel(this);
+  cxgrdBatch->setModel(grid_);
+  connect(cxgrdBatch->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this](int section) { grid_->SortBy(section, QApplication::keyboardModifiers() & Qt::ShiftModifier); });
+  connect(grid_, &QAbstractItemModel::rowsInserted, this, &TBatchPage::ShowCounts);
+  connect(grid_, &QAbstractItemModel::rowsRemoved, this, &TBatchPage::ShowCounts);
+  connect(grid_, &QAbstractItemModel::modelReset, this, &TBatchPage::ShowCounts);
+  connect(grid_, &QAbstractItemModel::layoutChanged, this, &TBatchPage::ShowCounts);
+  sl->addWidget(cxgrdBatch, 1);
+  // The filter bar under the grid: a column, one of its values, and the filter as text.
+  auto* filterBar = new QHBoxLayout;
+  cbFilterColumn = new QComboBox(select);
+  cbFilterColumn->setObjectName(QStringLiteral("cbFilterColumn"));
+  cbFilterValue = new QComboBox(select);
+  cbFilterValue->setObjectName(QStringLiteral("cbFilterValue"));
+  cbFilterValue->setMinimumContentsLength(12);
+  auto* addFilter = new QPushButton(QStringLiteral("Filter"), select);
+  addFilter->setObjectName(QStringLiteral("btnAddFilter"));
+  auto* clearFilter = new QPushButton(QStringLiteral("Clear filter"), select);
+  clearFilter->setObjectName(QStringLiteral("btnClearFilter"));
+  lblFilter = new QLabel(select);
+  lblFilter->setObjectName(QStringLiteral("lblFilter"));
+  filterBar->addWidget(new QLabel(QStringLiteral("Filter:"), select));
+  filterBar->addWidget(cbFilterColumn);
+  filterBar->addWidget(cbFilterValue);
+  filterBar->addWidget(addFilter);
+  filterBar->addWidget(clearFilter);
+  filterBar->addWidget(lblFilter, 1);
+  sl->addLayout(filterBar);
+  connect(cbFilterColumn, &QComboBox::currentIndexChanged, this, [this](int column) {
+    cbFilterValue->clear();
+    if (column < 0 || !model_) return;
+    std::set<QString> values;
+    for (int r = 0; r < model_->rowCount(); ++r)
+      values.insert(model_->index(r, column).data().toString());
+    for (const QString& v : values)
+      cbFilterValue->addItem(v);
+  });
+  connect(addFilter, &QPushButton::clicked, this, &TBatchPage::AddFilterFromChoice);
+  connect(clearFilter, &QPushButton::clicked, this, [this] {
+    grid_->ClearFilter();
+    lblFilter->clear();
+    ShowCounts();
+  });
+  pcASB->addTab(select, QStringLiteral("Select"));
+  auto* explanation = new QPlainTextEdit(pcASB);
+  explanation->setObjectName(QStringLiteral("tsExplanation"));
+  explanation->setReadOnly(true);
+  QStringList lines;
+  for (const char* line : ExplanationLines)
+    lines << QLatin1String(line);
+  explanation->setPlainText(lines.join(QLatin1Char('\n')));
+  pcASB->addTab(explanation, QStringLiteral("Explanation"));
+  mmWarnings = new QPlainTextEdit(pcASB);
+  mmWarnings->setObjectName(QStringLiteral("mmWarnings"));
+  mmWarnings->setReadOnly(true);
+  pcASB->addTab(mmWarnings, QStringLiteral("Warnings"));
+  s2->addWidget(pcASB);
+  layout->addWidget(step2, 1);
+
+  // Step 3: the scheme and scenarios of the whole batch.
+  auto* step3 = new QGroupBox(QStringLiteral("Step 3: Select other Scenarios"), this);
+  step3->setObjectName(QStringLiteral("grpBatchStep3"));
+  auto* s3 = new QGridLayout(step3);
+  const std::pair<const char*, const char*> choices[] = {{"lkpAP2", "Application Scheme"},
+                                                         {"lkpAQ2", "Aquatic"},
+                                                         {"lkpTE2", "Terrestrial"},
+                                                         {"lkpBE2", "Bees"},
+                                                         {"lkpNT2", "NTA"},
+                                                         {"lkpGW2", "Groundwater"},
+                                                         {"lkpDI2", "Dietary"}};
+  int n = 0;
+  for (const auto& [name, caption] : choices) {
+    auto* label = new QLabel(QLatin1String(caption), step3);
+    auto* lookup = new TLookupCombo(step3);
+    lookup->setObjectName(QLatin1String(name));
+    lookups_ << lookup;
+    s3->addWidget(label, 2 * (n / 4), n % 4);
+    s3->addWidget(lookup, 2 * (n / 4) + 1, n % 4);
+    ++n;
+  }
+  auto* note = new QPlainTextEdit(QStringLiteral("Select Application Scenario only if you want to over-rule \n"
+                                                 "the default value for drift."),
+                                  step3);
+  note->setReadOnly(true);
+  note->setMaximumHeight(48);
+  s3->addWidget(note, 2, 3, 2, 1);
+  layout->addWidget(step3);
+
+  // Step 4: the run.
+  auto* step4 = new QGroupBox(QStringLiteral("Step 4: Batch Run Application Scenarios"), this);
+  step4->setObjectName(QStringLiteral("grpBatchStep4"));
+  auto* s4 = new QHBoxLayout(step4);
+  btnExportToExcel = new QPushButton(QStringLiteral("Process batch"), step4);
+  btnExportToExcel->setObjectName(QStringLiteral("btnExportToExcel"));
+  btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
+  connect(btnExportToExcel, &QPushButton::clicked, this, [this] {
+    if (running_)
+      cancelled_ = true; // the button cancels a run under way
+    else
+      RunBatch();
+  });
+  lblBatchProgress = new QLabel(QStringLiteral(". . "), step4);
+  lblBatchProgress->setObjectName(QStringLiteral("lblBatchProgress"));
+  pbBatch = new QProgressBar(step4);
+  pbBatch->setObjectName(QStringLiteral("pbBatch"));
+  pbBatch->setValue(0);
+  s4->addWidget(btnExportToExcel);
+  s4->addWidget(lblBatchProgress, 1);
+  s4->addWidget(pbBatch, 1);
+  layout->addWidget(step4);
+  steps_ = {step1, step2, step3};
+}
+
+void TBatchPage::Attach(TManager& manager, TPropertiesGUI& properties, const TBatchPageHost& host) {
+  manager_ = &manager;
+  properties_ = &properties;
+  host_ = host;
+  const int kind = properties.ApplicationScenarioBatchFileType;
+  if (QAbstractButton* b = rgASBtype->button(kind)) b->setChecked(true);
+  kind_ = kind == bkSpreadsheet || kind == bkTavex ? static_cast<TBatchSourceKind>(kind) : bkNone;
+}
+
+void TBatchPage::ConnectLookups() {
+  const TTopicType topics[] = {ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  // Lists of their own: a pick here moves no row the Home page or a topic
+  // page shows.
+  for (int i = 0; i < lookups_.size(); ++i) {
+    try {
+      lookups_[i]->SetDataSet(data_.LoadDataSet(topics[i]));
+    } catch (const EZelvanError&) {
+      // The list stays as it was; the run then finds no item of that kind.
+    }
+  }
+}
+
+void TBatchPage::KindChosen(int kind) {
+  kind_ = static_cast<TBatchSourceKind>(kind);
+  if (properties_) properties_->ApplicationScenarioBatchFileType = kind;
+  edtASBFileName->clear(); // an open source stays open
+}
+
+void TBatchPage::SelectSource() {
+  if (kind_ == bkNone) {
+    ShowWarning(QStringLiteral("Select the type of source (MS Excel or MS Access) first!"));
+    return;
+  }
+  const bool spreadsheet = kind_ == bkSpreadsheet;
+  const QString path =
+      host_.ChooseSource
+          ? host_.ChooseSource(spreadsheet ? QStringLiteral("Select Application Scenario MS Excel Sheet")
+                                           : QStringLiteral("Select Tavex Result database"),
+                               spreadsheet ? QStringLiteral("MS Excel file (*.xls);;Comma-separated values (*.csv)")
+                                           : QStringLiteral("Tavex result database (*.sqlite *.db *.mdb)"))
+          : QString();
+  if (path.isEmpty()) return;
+  OpenSource(path, kind_);
+}
+
+bool TBatchPage::OpenSource(const QString& path, TBatchSourceKind kind) {
+  if (!manager_) return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (kind == bkSpreadsheet) {
+    // As specified, the path is taken before the workbook is known to open.
+    edtASBFileName->setText(path);
+    if (properties_) properties_->ExcelName_ASB = path;
+  }
+  QAbstractItemModel* old = model_;
+  grid_->setSourceModel(nullptr);
+  model_ = nullptr;
+  delete old;
+  const QString error = OpenBatchSource(data_, *manager_, path, kind);
+  QApplication::restoreOverrideCursor();
+  if (!error.isEmpty()) {
+    ShowWarning(error);
+    ShowCounts();
+    return false;
+  }
+  sourceKind_ = kind;
+  if (kind == bkTavex) {
+    edtASBFileName->setText(path);
+    if (properties_) properties_->DatabaseNameTavex_ASB = path;
+  }
+  QStringList fields;
+  for (const auto& [field, caption] : GridColumns)
+    fields << QLatin1String(field);
+  model_ = new TDataSetModel(data_.aqryAPSbatch, fields, this);
+  grid_->ClearFilter();
+  grid_->setSourceModel(model_);
+  lblFilter->clear();
+  cbFilterColumn->clear();
+  for (int c = 0; c < grid_->columnCount(); ++c)
+    cbFilterColumn->addItem(grid_->headerData(c, Qt::Horizontal).toString());
+  connect(cxgrdBatch->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+          [this](const QModelIndex& current) {
+            if (!model_ || !current.isValid()) return;
+            lblRecNo->setText(QStringLiteral("  Record no. : %1, ").arg(grid_->mapToSource(current).row() + 1));
+          });
+  cxgrdBatch->resizeColumnsToContents();
+  ShowCounts();
+  Validate();
+  return true;
+}
+
+void TBatchPage::AddFilterFromChoice() {
+  if (!model_ || cbFilterColumn->currentIndex() < 0) return;
+  grid_->AddFilter(cbFilterColumn->currentIndex(), cbFilterValue->currentText());
+  lblFilter->setText(grid_->FilterText());
+  ShowCounts();
+}
+
+void TBatchPage::ShowCounts() {
+  if (!model_ || !data_.aqryAPSbatch->Active()) return;
+  lblBatchCaseCount1->setText(QStringLiteral("  no. scenario(s) selected : %1").arg(grid_->rowCount()));
+}
+
+void TBatchPage::Validate() {
+  const std::vector<int> rows = grid_->VisibleSourceRows();
+  const TBatchValidation v =
+      ValidateBatchSource(*data_.aqryAPSbatch, rows, sourceKind_, manager_->Service->VariableList);
+  if (v.Empty) {
+    ShowWarning(QLatin1String(EmptyBatchSourceWarning));
+    return;
+  }
+  mmWarnings->setPlainText(v.Report.join(QLatin1Char('\n')));
+  if (!v.Report.isEmpty()) pcASB->setCurrentWidget(mmWarnings);
+}
+
+void TBatchPage::RunBatch() {
+  if (!manager_ || running_) return;
+  const QString caption = btnExportToExcel->text();
+  running_ = true;
+  cancelled_ = false;
+  btnExportToExcel->setText(QStringLiteral("..wait.."));
+  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the run"));
+  lblBatchProgress->clear();
+  for (QWidget* w : steps_)
+    w->setEnabled(false);
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  const auto restore = [&] {
+    QApplication::restoreOverrideCursor();
+    btnExportToExcel->setText(caption);
+    btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
+    pbBatch->setValue(0);
+    for (QWidget* w : steps_)
+      w->setEnabled(true);
+    running_ = false;
+  };
+
+  // The items a run loads may have changed since they were read.
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    if (TDataSet* ds = data_.LoadDataSet(t); ds && ds->Active()) ds->Requery();
+  const std::vector<int> rows =
+      model_ && data_.aqryAPSbatch->Active() ? grid_->VisibleSourceRows() : std::vector<int>();
+  if (rows.empty()) {
+    restore();
+    ShowInformation(QStringLiteral("No Application Scenarios are selected. Select these first"));
+    return;
+  }
+  std::vector<TBatchCase> cases;
+  try {
+    cases = BuildCases(*data_.aqryAPSbatch, rows, sourceKind_);
+  } catch (const EZelvanError& e) {
+    restore();
+    ShowError(e.Message());
+    return;
+  }
+  TBatchChoices choices;
+  int* ids[] = {&choices.ApId, &choices.AqId, &choices.TeId, &choices.BeId,
+                &choices.NtId, &choices.GwId, &choices.DiId};
+  QString* names[] = {nullptr,          &choices.AquaticName,     &choices.TerrestrialName, &choices.BeesName,
+                      &choices.NTAName, &choices.GroundwaterName, &choices.DietaryName};
+  for (int i = 0; i < lookups_.size(); ++i) {
+    *ids[i] = lookups_[i]->KeyValue();
+    if (names[i] && lookups_[i]->KeyValue() != 0) *names[i] = lookups_[i]->currentText();
+  }
+  lblBatchProgress->setText(QStringLiteral("%1 cases").arg(cases.size()));
+  bool finished = false;
+  {
+    const TInputGate gate(btnExportToExcel);
+    TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, true);
+    std::vector<std::unique_ptr<TPRA>> pras;
+    finished = ::RunBatch(cases, choices, manager_->Service->VariableList, &progress, pras);
+    if (finished) manager_->BatchPRAs.swap(pras);
+  }
+  restore();
+  if (!finished) {
+    lblBatchProgress->setText(QStringLiteral("Run cancelled; nothing exported."));
+    return;
+  }
+
+  const QStringList description = RunDescription(
+      host_.MainDatabase ? host_.MainDatabase() : QString(), host_.AIDatabase ? host_.AIDatabase() : QString(),
+      edtASBFileName->text(), grid_->FilterText(), QDateTime::currentDateTime());
+  const QString path = ChooseExportFile(this, lastExport_);
+  if (!path.isEmpty()) {
+    lastExport_ = path;
+    lblBatchProgress->setText(QStringLiteral("Exporting to \"%1\"").arg(path));
+    std::vector<const TPRA*> list;
+    list.reserve(manager_->BatchPRAs.size());
+    for (const auto& p : manager_->BatchPRAs)
+      list.push_back(p.get());
+    running_ = true;
+    cancelled_ = false;
+    btnExportToExcel->setText(QStringLiteral("..wait.."));
+    bool written = false;
+    {
+      const TInputGate gate(btnExportToExcel);
+      written = RunExport(pbBatch, [&](TProgress*) {
+        TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
+        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"));
+      });
+    }
+    running_ = false;
+    btnExportToExcel->setText(caption);
+    pbBatch->setValue(0);
+    if (written) OfferToOpen(path);
+  }
+  lblBatchProgress->clear();
+  if (host_.RunFinished) host_.RunFinished();
 }

@@ -1,11 +1,117 @@
 #pragma once
 
-#include <QWidget>
+#include "core/batch/TBatchSource.h"
 
-// The Home page's "Application Scenario Batch" tab: many application cases
-// from a spreadsheet or a monitoring database, run through all six models.
+#include <QPointer>
+#include <QSortFilterProxyModel>
+#include <QWidget>
+#include <functional>
+
+class QButtonGroup;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QTabWidget;
+class QTableView;
+class TDataSetModel;
+class TLookupCombo;
+class TManager;
+class TPropertiesGUI;
+class Tdm;
+
+// The cases of the batch grid as the user arranged them: sorted by any
+// columns (each ascending or descending, the first one given deciding
+// first) and filtered to rows whose columns hold chosen values.
+class TBatchGridModel : public QSortFilterProxyModel {
+  Q_OBJECT
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  // A click on a column title: sorts by that column alone, or, with `add`
+  // (Shift held), adds it as a further key; a column already a key turns.
+  void SortBy(int column, bool add);
+  void AddFilter(int column, const QString& value);
+  void ClearFilter();
+  // The filter as text, for the run description: `crop = "Apple" AND ...`.
+  QString FilterText() const;
+  // The source rows the filter lets through, in source order.
+  std::vector<int> VisibleSourceRows() const;
+  // Column titles as the batch grid names them ("(id)", "M stacked", ...).
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+ protected:
+  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
+
+ private:
+  struct TKey {
+    int Column;
+    Qt::SortOrder Order;
+  };
+  std::vector<TKey> keys_;
+  std::vector<std::pair<int, QString>> filters_;
+};
+
+// What the batch page needs of the main window.
+struct TBatchPageHost {
+  std::function<QString(const QString& title, const QString& filter)> ChooseSource;
+  std::function<QString()> MainDatabase, AIDatabase; // the paths the Home page shows
+  std::function<void()> RunFinished;                 // the Home page refreshes its panels
+};
+
+// The Home page's "Application Scenario Batch" tab: a spreadsheet or a
+// monitoring database of application cases, checked, filtered and run
+// through all six models into one workbook.
 class TBatchPage : public QWidget {
   Q_OBJECT
  public:
-  explicit TBatchPage(QWidget* parent = nullptr);
+  TBatchPage(Tdm& data, QWidget* parent = nullptr);
+  // Once the manager and the settings exist (start-up).
+  void Attach(TManager& manager, TPropertiesGUI& properties, const TBatchPageHost& host);
+  // After the main database opened: the step-3 lookups list its items.
+  void ConnectLookups();
+
+  // Opens a source and checks it; false (with a message) when it cannot be read.
+  bool OpenSource(const QString& path, TBatchSourceKind kind);
+  // Asks for a source of the chosen kind and opens it.
+  void SelectSource();
+  // Runs every visible case and offers the workbook.
+  void RunBatch();
+  bool IsRunning() const { return running_; }
+
+ private:
+  void KindChosen(int kind);
+  void ShowCounts();
+  void Validate();
+  void AddFilterFromChoice();
+  Tdm& data_;
+  TManager* manager_ = nullptr;
+  TPropertiesGUI* properties_ = nullptr;
+  TBatchPageHost host_;
+  TBatchSourceKind kind_ = bkNone;       // chosen with the radio buttons, for the next selection
+  TBatchSourceKind sourceKind_ = bkNone; // of the source open now
+  bool running_ = false;
+  bool cancelled_ = false;
+  QString lastExport_;
+
+  QButtonGroup* rgASBtype;
+  QLineEdit* edtASBFileName;
+  QTabWidget* pcASB;
+  QLabel* lblRecNo;
+  QLabel* lblBatchCaseCount1;
+  QComboBox* cbFilterColumn;
+  QComboBox* cbFilterValue;
+  QLabel* lblFilter;
+  QTableView* cxgrdBatch;
+  QPlainTextEdit* mmWarnings;
+  QList<TLookupCombo*> lookups_; // application, aquatic, terrestrial, bees, NTA, groundwater, dietary
+  QPushButton* btnExportToExcel;
+  QLabel* lblBatchProgress;
+  QProgressBar* pbBatch;
+  QList<QWidget*> steps_; // what a run disables
+  TDataSetModel* model_ = nullptr;
+  TBatchGridModel* grid_;
 };

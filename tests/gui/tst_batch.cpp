@@ -1,0 +1,172 @@
+// The batch page on the real main window, with copies of the reference
+// databases and the shipped template.
+#include "GuiTestSupport.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/batch/TBatchPage.h"
+#include "gui/report/uExportUI.h"
+#include "support/XlsDump.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTimer>
+#include <QtTest>
+
+class TestBatch : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> home;
+  TScriptedDialogs dialogs;
+  QString main, ai, tavex;
+  std::unique_ptr<Tdm> data;
+  std::unique_ptr<TfrmMain> w;
+  QStringList chosenExports;
+
+  void Start(const QByteArray& extraSettings = QByteArray()) {
+    QFile ini(home->filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() +
+              "\nUseApplicationScenarioBatchFile=true\nLoadInputDatabase=true\n" + extraSettings);
+    ini.close();
+    data = std::make_unique<Tdm>();
+    w = std::make_unique<TfrmMain>(*data);
+  }
+  TBatchPage& Page() { return *Find<TBatchPage>(*w, "tsASB"); }
+  QString Count() { return Find<QLabel>(*w, "lblBatchCaseCount1")->text(); }
+  QString WriteCsv(const QString& name, const QByteArray& rows) {
+    QFile f(home->filePath(name));
+    f.open(QIODevice::WriteOnly);
+    f.write("location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFT,DRIFTDITCH\n" + rows);
+    return f.fileName();
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<QTemporaryDir>();
+    IsolateHome(*home);
+    main = home->filePath(QStringLiteral("main.sqlite"));
+    ai = home->filePath(QStringLiteral("ai.sqlite"));
+    tavex = home->filePath(QStringLiteral("tavex.sqlite"));
+    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-main.sqlite"), main);
+    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-ai.sqlite"), ai);
+    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/tavex-sample.sqlite"), tavex);
+    for (const QString& f : {main, ai, tavex})
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    QDir().mkpath(home->filePath(QStringLiteral("config/Zelvan")));
+    dialogs.Texts.clear();
+    dialogs.Answers.clear();
+    SetDialogs(&dialogs);
+    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    chosenExports.clear();
+    ChooseExportFile = [this](QWidget*, const QString&) {
+      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
+    };
+  }
+  void cleanup() {
+    w.reset();
+    data.reset();
+    SetDialogs(nullptr);
+  }
+
+  void startUpReopensTheLastSourceAndCountsItsCases() {
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    QCOMPARE(Find<QLineEdit>(*w, "edtASBFileName")->text(), tavex);
+    QCOMPARE(Count(), QStringLiteral("  no. scenario(s) selected : 100"));
+    QVERIFY(Find<QPlainTextEdit>(*w, "mmWarnings")->toPlainText().isEmpty());
+    auto* grid = Find<QTableView>(*w, "cxgrdBatch");
+    QCOMPARE(grid->model()->headerData(4, Qt::Horizontal).toString(), QStringLiteral("(id)"));
+    QCOMPARE(grid->model()->headerData(6, Qt::Horizontal).toString(), QStringLiteral("M stacked"));
+  }
+
+  void sortingAndFilteringChooseTheCasesARunTakes() {
+    Start();
+    const QString csv = WriteCsv("cases.csv", "B,F2,P1,Apple,1,Glyphosate,10,5,2,7,,\n"
+                                              "A,F1,P2,Pear,9,Imidacloprid,10,5,2,7,,\n"
+                                              "A,F3,P3,Apple,8,Chlorpyrifos,10,5,2,7,,\n"
+                                              "C,F9,P4,Apple,0,x,10,5,2,7,,\n");
+    QVERIFY(Page().OpenSource(csv, bkSpreadsheet));
+    QCOMPARE(Count(), QStringLiteral("  no. scenario(s) selected : 4"));
+    // The problem of row 5 is on the Warnings tab, which comes to the front.
+    const QString warnings = Find<QPlainTextEdit>(*w, "mmWarnings")->toPlainText();
+    QVERIFY2(warnings.contains("Row 5 (record 4):\n - Pesticide id: zero"), qPrintable(warnings));
+    auto* grid = Find<QTableView>(*w, "cxgrdBatch");
+    auto* model = static_cast<TBatchGridModel*>(grid->model());
+    const auto column = [&](int c) {
+      QStringList cells;
+      for (int r = 0; r < model->rowCount(); ++r)
+        cells << model->index(r, c).data().toString();
+      return cells;
+    };
+    model->SortBy(3, false); // crop
+    model->SortBy(0, true);  // then location
+    QCOMPARE(column(1), QStringList({"F3", "F2", "F9", "F1"}));
+    model->SortBy(3, false); // crop again, without Shift: the only key
+    QCOMPARE(column(3).first(), QStringLiteral("Apple"));
+    model->SortBy(3, false); // and once more: turned
+    QCOMPARE(column(3).first(), QStringLiteral("Pear"));
+
+    Find<QComboBox>(*w, "cbFilterColumn")->setCurrentIndex(3);
+    Find<QComboBox>(*w, "cbFilterValue")->setCurrentText(QStringLiteral("Apple"));
+    Find<QPushButton>(*w, "btnAddFilter")->click();
+    QCOMPARE(Count(), QStringLiteral("  no. scenario(s) selected : 3"));
+    QCOMPARE(Find<QLabel>(*w, "lblFilter")->text(), QStringLiteral("Crop = \"Apple\""));
+
+    const QString out = home->filePath(QStringLiteral("run.xls"));
+    chosenExports << out;
+    dialogs.Answers << mbNo;
+    Find<TLookupCombo>(*w, "lkpAQ2")->SetKeyValue(1);
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(3));
+    // In source order, whatever the grid's order.
+    QCOMPARE(w->Manager().BatchPRAs[0]->Farm, QStringLiteral("F2"));
+    QCOMPARE(w->Manager().BatchPRAs[1]->Farm, QStringLiteral("F3"));
+    QCOMPARE(dialogs.Texts.last(), QStringLiteral("Ready exporting!\n\rOpen file?"));
+    const QJsonObject book = ReadWorkbook(out);
+    QCOMPARE(SheetNames(book), QStringList({"meta data", "batch 1, case 1 - 3", "Sheet1"}));
+    QCOMPARE(CellText(Sheet(book, 0), 4, 0), QStringLiteral("filter : Crop = \"Apple\""));
+    QCOMPARE(Find<QPushButton>(*w, "btnExportToExcel")->text(), QStringLiteral("Process batch"));
+    QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QString());
+  }
+
+  void theButtonCancelsARunAndThePreviousResultsStay() {
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    auto* button = Find<QPushButton>(*w, "btnExportToExcel");
+    button->click(); // a first run, not exported (the save dialog is cancelled)
+    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
+    const TPRA* first = w->Manager().BatchPRAs.front().get();
+    QTimer::singleShot(0, button, &QPushButton::click); // pressed while the run goes on
+    button->click();
+    QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
+    QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QStringLiteral("Run cancelled; nothing exported."));
+    QCOMPARE(button->text(), QStringLiteral("Process batch"));
+  }
+
+  void emptyAndBrokenSourcesSaySo() {
+    Start();
+    QVERIFY(Page().OpenSource(WriteCsv("empty.csv", ""), bkSpreadsheet));
+    QCOMPARE(dialogs.Texts.last(), QStringLiteral("The selected Application Scenario Batch file does not contain any "
+                                                  "records.\r\nSelect another file."));
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    QCOMPARE(dialogs.Texts.last(), QStringLiteral("No Application Scenarios are selected. Select these first"));
+    QFile bad(home->filePath(QStringLiteral("bad.xls")));
+    bad.open(QIODevice::WriteOnly);
+    bad.write("PK\x03\x04 not really");
+    bad.close();
+    QVERIFY(!Page().OpenSource(bad.fileName(), bkSpreadsheet));
+    QVERIFY(dialogs.Texts.last().contains("not an Excel 97-2003 workbook"));
+    // No kind chosen: the dialog is not even offered.
+    Start();
+    Page().SelectSource();
+  }
+};
+
+QTEST_MAIN(TestBatch)
+#include "tst_batch.moc"
