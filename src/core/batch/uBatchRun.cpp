@@ -7,6 +7,7 @@
 #include "core/report/uExport.h"
 
 #include <QLocale>
+#include <unordered_map>
 
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
   const auto column = [&](const char* name, bool needed) {
@@ -59,6 +60,13 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
                                               {ttTerrestrial, choices.TeId}, {ttBees, choices.BeId},
                                               {ttNTA, choices.NtId},         {ttGroundwater, choices.GwId},
                                               {ttDietary, choices.DiId}};
+  // Every case loads the same scheme and scenarios, and few pesticides
+  // recur: each item is loaded once and copied into the cases.
+  TPRA chosen(catalogue);
+  bool found[std::size(items)];
+  for (size_t t = 0; t < std::size(items); ++t)
+    found[t] = chosen.GetTopic(items[t].first)->LoadById(items[t].second);
+  std::unordered_map<int, std::unique_ptr<TPRA>> pesticides; // by id; nullptr: no such pesticide
   for (int i = 0; i < count; ++i) {
     if (progress) {
       if (progress->Cancelled()) return false;
@@ -68,10 +76,22 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
     auto pra = std::make_unique<TPRA>(catalogue);
     // An id of 0 finds no item: the topic keeps what a new PRA holds.
     const int peId = c.PeId.value_or(0);
-    const bool pesticideFound = pra->PesticideTopic->LoadById(peId);
-    if (pesticideFound) pra->SetTopicId(ttPesticide, peId);
-    for (const auto& [topic, id] : items)
-      if (pra->GetTopic(topic)->LoadById(id)) pra->SetTopicId(topic, id);
+    auto known = pesticides.find(peId);
+    if (known == pesticides.end()) {
+      auto loaded = std::make_unique<TPRA>(catalogue);
+      if (!loaded->PesticideTopic->LoadById(peId)) loaded.reset();
+      known = pesticides.emplace(peId, std::move(loaded)).first;
+    }
+    const bool pesticideFound = known->second != nullptr;
+    if (pesticideFound) {
+      pra->PesticideTopic->CopyLoaded(*known->second->PesticideTopic);
+      pra->SetTopicId(ttPesticide, peId);
+    }
+    for (size_t t = 0; t < std::size(items); ++t)
+      if (found[t]) {
+        pra->GetTopic(items[t].first)->CopyLoaded(*chosen.GetTopic(items[t].first));
+        pra->SetTopicId(items[t].first, items[t].second);
+      }
     TTopic& ap = *pra->ApplicationTopic;
     const std::pair<const char*, const std::optional<double>*> values[] = {
         {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},

@@ -164,3 +164,15 @@ bool TTopic::LoadById(int id) {
   FillValues(*ds);
   return true;
 }
+
+void TTopic::CopyLoaded(const TTopic& other) {
+  Q_ASSERT(other.Layout == Layout);
+  Name = other.Name;
+  Descr = other.Descr;
+  for (int i = 0; i < Count; ++i) {
+    Values[i].Value = other.Values[i].Value;
+    Values[i].Defined = other.Values[i].Defined;
+  }
+  LoadMessages = other.LoadMessages;
+  Messages = other.Messages;
+}

@@ -89,6 +89,10 @@ class TTopic {
   // Fills from the row of that id in the topic type's second dataset; false
   // (nothing changed) when there is no such row.
   bool LoadById(int id);
+  // Takes what another topic of the same layout loaded: name, description,
+  // values and load messages, as if this topic had loaded the same row. For
+  // topics without editors (a batch copies one loaded item into every case).
+  void CopyLoaded(const TTopic& other);
   void AddMessage(const QString& text) { Messages.append(text); }
   void ClearMessages() { Messages = LoadMessages; }
 

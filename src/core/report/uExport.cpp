@@ -104,24 +104,48 @@ void WriteRowLabels(TXlsWriter& w, const TPRA& pra, const std::vector<TPlanRow>&
   }
 }
 
-void WriteCaseHeader(TXlsWriter& w, int column, int caseNumber, const TPRA& pra) {
-  const QString texts[] = {QStringLiteral("case %1").arg(caseNumber),
-                           pra.PRAName,
-                           pra.ApplicationName,
-                           QStringLiteral("(%1) %2").arg(pra.AiId).arg(pra.PesticideName),
-                           pra.AquaticName,
-                           pra.TerrestrialName,
-                           pra.BeesName,
-                           pra.NTAName,
-                           pra.GroundwaterName,
-                           pra.DietaryName,
-                           pra.Location,
-                           pra.Farm,
-                           pra.Plot,
-                           pra.Crop};
-  for (int i = 0; i < 14; ++i)
-    w.SetText(i, column, texts[i]);
-}
+// The texts of the case header (rows 1 to 14). Neighbouring cases mostly
+// share their names, location, farm and crop: each row keeps the text it
+// wrote last and stores a text again only when it changes.
+class TCaseHeader {
+ public:
+  void Write(TXlsWriter& w, int column, int caseNumber, const TPRA& pra) {
+    w.SetShared(0, column, w.Share(QStringLiteral("case %1").arg(caseNumber)));
+    if (pra.AiId != lastAiId_ || pra.PesticideName != lastPesticide_) {
+      lastAiId_ = pra.AiId;
+      lastPesticide_ = pra.PesticideName;
+      pesticide_ = QStringLiteral("(%1) %2").arg(pra.AiId).arg(pra.PesticideName);
+    }
+    const QString* texts[] = {&pra.PRAName,
+                              &pra.ApplicationName,
+                              &pesticide_,
+                              &pra.AquaticName,
+                              &pra.TerrestrialName,
+                              &pra.BeesName,
+                              &pra.NTAName,
+                              &pra.GroundwaterName,
+                              &pra.DietaryName,
+                              &pra.Location,
+                              &pra.Farm,
+                              &pra.Plot,
+                              &pra.Crop};
+    for (int i = 0; i < 13; ++i) {
+      TLast& last = last_[i];
+      if (!last.Used || last.Text != *texts[i]) last = {true, *texts[i], w.Share(*texts[i])};
+      w.SetShared(1 + i, column, last.Shared);
+    }
+  }
+
+ private:
+  struct TLast {
+    bool Used = false;
+    QString Text;
+    TXlsWriter::TShared Shared;
+  };
+  std::array<TLast, 13> last_{};
+  int lastAiId_ = -1;
+  QString lastPesticide_, pesticide_;
+};
 
 // The texts of the values of one row, each formatted and stored once while
 // it repeats (pesticide and scenario inputs repeat from case to case). A
@@ -186,6 +210,7 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
   if (FirstTitleRow + static_cast<int>(firstPlan.size()) > TXlsWriter::MaxRows)
     throw EXlsError(QStringLiteral("The catalogue has more variables than the rows of a sheet hold."));
   std::vector<TRowTexts> rowTexts(firstPlan.size());
+  TCaseHeader header;
 
   for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += CasesPerSheet, ++k) {
     const int sheetLast = std::min(count, sheetFirst + CasesPerSheet) - 1;
@@ -209,7 +234,7 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
       }
       const TPRA& pra = *pras[c];
       const int column = 1 + (c - sheetFirst);
-      WriteCaseHeader(w, column, c + 1, pra);
+      header.Write(w, column, c + 1, pra);
       // A PRA of another catalogue has rows of its own; the labels stay the
       // first PRA's, as every PRA of one run shares the catalogue.
       const bool shared = SameLayouts(first, pra);

@@ -1,0 +1,165 @@
+// The batch run on generated sources: a Tavex database of 100,000 cases
+// (about 250,000 application records) and a 10,000-row spreadsheet template.
+// For each: opening, aggregating and validating; the run; the run with the
+// export. Prints seconds and the peak resident memory.
+// Usage: bench_batch_run [CASES]   (default 100000)
+#include "core/batch/TBatchSource.h"
+#include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchValidation.h"
+#include "core/data/TDataSet.h"
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "core/report/TXlsWriter.h"
+#include "core/report/uExport.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <numeric>
+#include <sys/resource.h>
+
+namespace {
+
+double PeakMiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss / 1024.0;
+}
+
+// Cases of 1 to 4 applications each on plots of 0.5 to 5 ha, pesticides of
+// the reference database.
+void MakeTavex(const QString& path, int cases) {
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("make"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery q(db);
+    q.exec(QStringLiteral("CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME VARCHAR(50), AEID INTEGER, AECODE VARCHAR(15), "
+                          "LA VARCHAR(10), CROP1 VARCHAR(30), AIID INTEGER, AINAME VARCHAR(50), AREAM2 REAL, "
+                          "AIQUANT REAL, \"DATE\" TEXT)"));
+    db.transaction();
+    const bool made = q.exec(
+        QStringLiteral(
+            "WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < %1), "
+            "a(k) AS (VALUES (0), (1), (2), (3)) "
+            "INSERT INTO FLOW_PESTICIDE_AI SELECT 'Loc' || (n / 1000), n * 4 + k, 'F' || (n / 10), 'P' || (n % 10), "
+            "CASE n % 3 WHEN 0 THEN 'Maize' WHEN 1 THEN 'Apple' ELSE 'Wheat' END, "
+            "CASE n % 5 WHEN 0 THEN 1 WHEN 1 THEN 2 WHEN 2 THEN 8 WHEN 3 THEN 9 ELSE 22 END, "
+            "CASE n % 5 WHEN 0 THEN 'Glyphosate' WHEN 1 THEN 'Atrazine' WHEN 2 THEN 'Chlorpyrifos' "
+            "WHEN 3 THEN 'Imidacloprid' ELSE 'Azoxystrobin' END, "
+            "5000 + (n % 10) * 5000, 50 + (n * 7 + k * 13) % 400, date('2024-04-01', '+' || (k * 10 + n % 5) || ' "
+            "days') "
+            "FROM c JOIN a ON k < 1 + (n % 4)")
+            .arg(cases));
+    db.commit();
+    if (!made) std::fprintf(stderr, "cannot make the Tavex source: %s\n", qPrintable(q.lastError().text()));
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("make"));
+}
+
+void MakeTemplate(const QString& path, int rows) {
+  TXlsWriter w(path);
+  w.AddSheet(QLatin1String(TemplateSheet));
+  const QStringList columns = {"location", "farm", "plot", "crop", "pesticide_id", "pesticide",
+                               "MSTACKED", "M",    "N",    "DT",   "DRIFT",        "DRIFTDITCH"};
+  for (int c = 0; c < columns.size(); ++c)
+    w.SetText(0, c, columns[c]);
+  const int ids[] = {1, 2, 8, 9, 22};
+  const char* names[] = {"Glyphosate", "Atrazine", "Chlorpyrifos", "Imidacloprid", "Azoxystrobin"};
+  for (int r = 1; r <= rows; ++r) {
+    w.SetText(r, 0, QStringLiteral("Loc%1").arg(r / 100));
+    w.SetText(r, 1, QStringLiteral("F%1").arg(r / 10));
+    w.SetText(r, 2, QStringLiteral("P%1").arg(r % 10));
+    w.SetText(r, 3, QStringLiteral("Maize"));
+    w.SetNumber(r, 4, ids[r % 5]);
+    w.SetText(r, 5, QLatin1String(names[r % 5]));
+    const int n = 1 + r % 3;
+    w.SetNumber(r, 6, 100.0 * n + r % 50);
+    w.SetNumber(r, 7, 100 + r % 50);
+    w.SetNumber(r, 8, n);
+    w.SetNumber(r, 9, n > 1 ? 7 : 0);
+    w.SetNumber(r, 10, -1);
+    w.SetNumber(r, 11, r % 2 ? 1.5 : -1);
+  }
+  w.Save();
+}
+
+void Measure(const char* what, Tdm& data, TManager& manager, const QString& source, TBatchSourceKind kind,
+             const TBatchChoices& choices, const QString& out) {
+  QElapsedTimer t;
+  t.start();
+  const QString error = OpenBatchSource(data, manager, source, kind);
+  if (!error.isEmpty()) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return;
+  }
+  std::vector<int> rows(data.aqryAPSbatch->RecordCount());
+  std::iota(rows.begin(), rows.end(), 0);
+  const TBatchValidation v = ValidateBatchSource(*data.aqryAPSbatch, rows, kind, manager.Service->VariableList);
+  const double open = t.nsecsElapsed() / 1e9;
+  t.restart();
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, rows, kind);
+  std::vector<std::unique_ptr<TPRA>> pras;
+  RunBatch(cases, choices, manager.Service->VariableList, nullptr, pras);
+  const double run = t.nsecsElapsed() / 1e9;
+  t.restart();
+  std::vector<const TPRA*> list;
+  for (const auto& p : pras)
+    list.push_back(p.get());
+  const QStringList lines = RunDescription("main", "ai", source, QString(), QDateTime::currentDateTime());
+  ExportPRAsToExcel(list, &lines, out, nullptr, QStringLiteral("batch"));
+  const double exported = t.nsecsElapsed() / 1e9;
+  std::printf("%-22s %8zu %8lld %14.3f %10.3f %12.3f %14.3f %12.1f\n", what, cases.size(), (long long)v.Report.size(),
+              open, run, exported, run + exported, PeakMiB());
+  std::fflush(stdout);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+  QTemporaryDir dir;
+  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
+  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
+  QFile::setPermissions(main, QFile::ReadOwner | QFile::WriteOwner);
+  QFile::setPermissions(ai, QFile::ReadOwner | QFile::WriteOwner);
+  Tdm data;
+  TManager manager(data);
+  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
+    std::fprintf(stderr, "cannot open the reference databases\n");
+    return 1;
+  }
+  TPRALoader loader(data);
+  TPRA reference(manager.Service->VariableList);
+  loader.SelectPRA(reference, 1);
+  TBatchChoices choices;
+  choices.ApId = reference.ApId;
+  choices.AqId = reference.AqId;
+  choices.TeId = reference.TeId;
+  choices.BeId = reference.BeId;
+  choices.NtId = reference.NtId;
+  choices.GwId = reference.GwId;
+  choices.DiId = reference.DiId;
+
+  const QString tavex = dir.filePath("tavex.sqlite"), workbook = dir.filePath("template.xls");
+  QElapsedTimer t;
+  t.start();
+  MakeTavex(tavex, count);
+  MakeTemplate(workbook, 10000);
+  std::fprintf(stderr, "sources generated in %.1f s\n", t.nsecsElapsed() / 1e9);
+  std::printf("%-22s %8s %8s %14s %10s %12s %14s %12s\n", "source", "cases", "report", "open+check (s)", "run (s)",
+              "export (s)", "run+export (s)", "peak (MiB)");
+  Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"));
+  Measure("spreadsheet (10,000)", data, manager, workbook, bkSpreadsheet, choices, dir.filePath("template-out.xls"));
+  return 0;
+}
