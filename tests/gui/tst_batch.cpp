@@ -4,19 +4,25 @@
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
+#include "core/report/uValueText.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
 #include "gui/batch/TBatchPage.h"
+#include "gui/batch/TBatchResults.h"
 #include "gui/report/uExportUI.h"
 #include "support/XlsDump.h"
 
+#include <QChart>
+#include <QChartView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest>
 
@@ -134,6 +140,37 @@ class TestBatch : public QObject {
     QCOMPARE(CellText(Sheet(book, 0), 4, 0), QStringLiteral("filter : Crop = \"Apple\""));
     QCOMPARE(Find<QPushButton>(*w, "btnExportToExcel")->text(), QStringLiteral("Process batch"));
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QString());
+  }
+
+  void theResultsTabShowsEveryCaseAndOpensItsResults() {
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    for (const char* lookup : {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"})
+      Find<TLookupCombo>(*w, lookup)->SetKeyValue(1);
+    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled: no workbook
+    auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
+    TBatchResultsModel& model = *view.Model();
+    QCOMPARE(model.rowCount(), 100);
+    QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Aquatic ETR1"));
+    // Each ratio as the Home panels write it, coloured by its class.
+    const TPRA& first = *w->Manager().BatchPRAs.front();
+    const double etr = first.Aquatic->Scenario->GetValue("ETRWATER_A");
+    QCOMPARE(model.index(0, 6).data().toString(), FormatETR(etr));
+    QCOMPARE(model.index(0, 6).data(Qt::ToolTipRole).toString(), RiskClassText(first.Aquatic->Result.RiskClass1));
+    // The chart counts every case once per area.
+    for (const auto& area : model.ClassCounts())
+      QCOMPARE(area[0] + area[1] + area[2] + area[3], 100);
+    QCOMPARE(view.Chart()->chart()->series().size(), 1);
+    // A double-click on a case's groundwater ratio opens its groundwater results.
+    auto* grid = Find<QTableView>(view, "grdBatchResults");
+    int column = 0;
+    while (model.AreaOfColumn(column) != ttGroundwater)
+      ++column;
+    emit grid->doubleClicked(grid->model()->index(1, column));
+    QCOMPARE(Find<QStackedWidget>(*w, "pcMain")->currentWidget()->objectName(), QStringLiteral("tsResults"));
+    QCOMPARE(Find<QLabel>(*w, "lblResults2")->text(),
+             QStringLiteral("Physical Scenario: Groundwater assessment input data"));
+    auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
+    QCOMPARE(values->item(1, 6)->text(), w->Manager().BatchPRAs[1]->PesticideName);
   }
 
   void theButtonCancelsARunAndThePreviousResultsStay() {

@@ -463,6 +463,12 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     if (pcMain->currentWidget() == tsHome) UpdateAssessmentInfo();
   };
   tsASB->Attach(*manager_, *properties_, batchHost);
+  connect(tsASB, &TBatchPage::ShowCaseResults, this, [this](const TPRA* pra, int area) {
+    if (!pra || !IsAreaTopicType(area)) return;
+    TTopicPage* page = topicPages_.at(area);
+    tsResults->ShowResults(*pra, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
+    ShowPage(tsResults);
+  });
   workspace_->SetupFrames();
   step();
 

@@ -11,6 +11,7 @@
 #include "gui/app/TDataSetModel.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TPropertiesGUI.h"
+#include "gui/batch/TBatchResults.h"
 #include "gui/report/uExportUI.h"
 
 #include <QApplication>
@@ -343,6 +344,10 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   mmWarnings->setObjectName(QStringLiteral("mmWarnings"));
   mmWarnings->setReadOnly(true);
   pcASB->addTab(mmWarnings, QStringLiteral("Warnings"));
+  results_ = new TBatchResultsView(pcASB);
+  results_->setMinimumHeight(460); // room for some cases and the chart
+  pcASB->addTab(results_, QStringLiteral("Results"));
+  connect(results_, &TBatchResultsView::ShowCaseResults, this, &TBatchPage::ShowCaseResults);
   s2->addWidget(pcASB);
   layout->addWidget(step2, 1);
 
@@ -569,7 +574,13 @@ void TBatchPage::RunBatch() {
     TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, true);
     std::vector<std::unique_ptr<TPRA>> pras;
     finished = ::RunBatch(cases, choices, manager_->Service->VariableList, &progress, pras);
-    if (finished) manager_->BatchPRAs.swap(pras);
+    if (finished) {
+      // The results at a glance, before the workbook is asked for; the grid
+      // lets go of the last run's cases before they are freed.
+      manager_->BatchPRAs.swap(pras);
+      results_->SetPRAs(manager_->BatchPRAs);
+      pcASB->setCurrentWidget(results_);
+    }
   }
   restore();
   if (!finished) {

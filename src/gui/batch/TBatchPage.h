@@ -17,7 +17,9 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class TBatchResultsView;
 class TDataSetModel;
+class TPRA;
 class TLookupCombo;
 class TManager;
 class TPropertiesGUI;
@@ -82,6 +84,10 @@ class TBatchPage : public QWidget {
   void RunBatch();
   bool IsRunning() const { return running_; }
 
+ signals:
+  // A double-click on a case of the Results tab: its results for an area.
+  void ShowCaseResults(const TPRA* pra, int area);
+
  private:
   void KindChosen(int kind);
   void ShowCounts();
@@ -107,6 +113,7 @@ class TBatchPage : public QWidget {
   QLabel* lblFilter;
   QTableView* cxgrdBatch;
   QPlainTextEdit* mmWarnings;
+  TBatchResultsView* results_;
   QList<TLookupCombo*> lookups_; // application, aquatic, terrestrial, bees, NTA, groundwater, dietary
   QPushButton* btnExportToExcel;
   QLabel* lblBatchProgress;

@@ -1,0 +1,248 @@
+#include "gui/batch/TBatchResults.h"
+
+#include "core/calc/uCalc.h"
+#include "core/model/TPRA.h"
+#include "core/report/uValueText.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QSplitter>
+#include <QStackedBarSeries>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QValueAxis>
+
+namespace {
+
+const TTopicType Areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+const char* const CaseColumns[] = {"case", "location", "farm", "plot", "crop", "pesticide"};
+constexpr int CaseColumnCount = 6;
+
+// The ratio columns: area index and which ratio, only where the area has it.
+struct TRatioColumn {
+  int Area;
+  int Ratio;
+};
+const std::vector<TRatioColumn>& RatioColumns() {
+  static const std::vector<TRatioColumn> columns = [] {
+    std::vector<TRatioColumn> c;
+    for (int a = 0; a < 6; ++a) {
+      c.push_back({a, 0});
+      if (ResultNames(Areas[a]).Etr2) c.push_back({a, 1});
+    }
+    return c;
+  }();
+  return columns;
+}
+
+QColor ClassColour(int riskClass, bool strong) {
+  switch (riskClass) {
+  case 1:
+    return strong ? QColor(0x2e, 0x9e, 0x3a) : QColor(0xc8, 0xeb, 0xc0);
+  case 2:
+    return strong ? QColor(0xf0, 0x9a, 0x1a) : QColor(0xff, 0xdd, 0x99);
+  case 3:
+    return strong ? QColor(0xd6, 0x2b, 0x2b) : QColor(0xff, 0xb3, 0xb3);
+  default:
+    return strong ? QColor(0x9e, 0x9e, 0x9e) : QColor(0xe6, 0xe6, 0xe6);
+  }
+}
+
+} // namespace
+
+void TBatchResultsModel::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras) {
+  beginResetModel();
+  rows_.clear();
+  rows_.reserve(pras.size());
+  for (const auto& p : pras) {
+    TRow row{p.get(), {}, {}};
+    for (int a = 0; a < 6; ++a) {
+      const TAssessment& assessment = *p->GetAssessment(Areas[a]);
+      const TResultNames names = ResultNames(Areas[a]);
+      const char* ratio[] = {names.Etr1, names.Etr2};
+      for (int r = 0; r < 2; ++r) {
+        const TVariableValue* v = ratio[r] ? assessment.Scenario->FindValue(QLatin1String(ratio[r])) : nullptr;
+        row.Etr[a][r] = v ? v->Value : UNDEFINED_VALUE;
+      }
+      row.Class[a][0] = assessment.Result.RiskClass1;
+      row.Class[a][1] = assessment.Result.RiskClass2;
+    }
+    rows_.push_back(row);
+  }
+  endResetModel();
+}
+
+int TBatchResultsModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int TBatchResultsModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : CaseColumnCount + static_cast<int>(RatioColumns().size());
+}
+
+int TBatchResultsModel::AreaOfColumn(int column) const {
+  if (column < CaseColumnCount || column >= columnCount()) return -1;
+  return Areas[RatioColumns()[column - CaseColumnCount].Area];
+}
+
+QVariant TBatchResultsModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const TRow& row = rows_[index.row()];
+  const TPRA& pra = *row.PRA;
+  const int c = index.column();
+  if (c < CaseColumnCount) {
+    if (role != Qt::DisplayRole && role != Qt::UserRole) return {};
+    switch (c) {
+    case 0:
+      return role == Qt::UserRole ? QVariant(index.row() + 1) : QVariant(QString::number(index.row() + 1));
+    case 1:
+      return pra.Location;
+    case 2:
+      return pra.Farm;
+    case 3:
+      return pra.Plot;
+    case 4:
+      return pra.Crop;
+    default:
+      return QStringLiteral("(%1) %2").arg(pra.AiId).arg(pra.PesticideName);
+    }
+  }
+  const TRatioColumn& rc = RatioColumns()[c - CaseColumnCount];
+  const double etr = row.Etr[rc.Area][rc.Ratio];
+  const int riskClass = row.Class[rc.Area][rc.Ratio];
+  const bool defined = etr != UNDEFINED_VALUE;
+  switch (role) {
+  case Qt::DisplayRole:
+    return defined ? FormatETR(etr) : QStringLiteral("n.a.");
+  case Qt::UserRole: // for sorting: undefined ratios last
+    return defined ? etr : std::numeric_limits<double>::infinity();
+  case Qt::BackgroundRole:
+    return ClassColour(defined ? riskClass : 0, false);
+  case Qt::ToolTipRole:
+    return RiskClassText(defined ? riskClass : 0);
+  case Qt::TextAlignmentRole:
+    return int(Qt::AlignRight | Qt::AlignVCenter);
+  default:
+    return {};
+  }
+}
+
+QVariant TBatchResultsModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (role != Qt::DisplayRole || orientation != Qt::Horizontal) return {};
+  if (section < CaseColumnCount) return QLatin1String(CaseColumns[section]);
+  const TRatioColumn& rc = RatioColumns().at(section - CaseColumnCount);
+  const bool two = ResultNames(Areas[rc.Area]).Etr2 != nullptr;
+  return TopicTypeToName(Areas[rc.Area]) + (two ? QStringLiteral(" ETR%1").arg(rc.Ratio + 1) : QStringLiteral(" ETR"));
+}
+
+std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
+  std::vector<std::array<int, 4>> counts(6, std::array<int, 4>{});
+  for (const TRow& row : rows_)
+    for (int a = 0; a < 6; ++a) {
+      int worst = 0;
+      for (int r = 0; r < 2; ++r)
+        if (row.Etr[a][r] != UNDEFINED_VALUE) worst = std::max<int>(worst, row.Class[a][r]);
+      ++counts[a][std::clamp(worst, 0, 3)];
+    }
+  return counts;
+}
+
+TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("tsBatchResults"));
+  auto* layout = new QVBoxLayout(this);
+  auto* bar = new QHBoxLayout;
+  filter_ = new QLineEdit(this);
+  filter_->setObjectName(QStringLiteral("edtResultsFilter"));
+  filter_->setPlaceholderText(QStringLiteral("Show only cases whose location, farm, plot, crop or pesticide holds..."));
+  count_ = new QLabel(this);
+  count_->setObjectName(QStringLiteral("lblResultsCount"));
+  bar->addWidget(filter_, 1);
+  bar->addWidget(count_);
+  layout->addLayout(bar);
+
+  model_ = new TBatchResultsModel(this);
+  proxy_ = new QSortFilterProxyModel(this);
+  proxy_->setSourceModel(model_);
+  proxy_->setSortRole(Qt::UserRole);
+  proxy_->setFilterKeyColumn(-1);
+  proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
+  grid_ = new QTableView(this);
+  grid_->setObjectName(QStringLiteral("grdBatchResults"));
+  grid_->setModel(proxy_);
+  grid_->setSortingEnabled(true);
+  grid_->sortByColumn(0, Qt::AscendingOrder);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid_->verticalHeader()->hide();
+  grid_->verticalHeader()->setDefaultSectionSize(20);
+  connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
+    proxy_->setFilterFixedString(text);
+    count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
+  });
+  connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
+    const QModelIndex source = proxy_->mapToSource(index);
+    const int area = model_->AreaOfColumn(source.column());
+    emit ShowCaseResults(model_->PRA(source.row()), area >= 0 ? area : ttAquatic);
+  });
+
+  chart_ = new QChartView(this);
+  chart_->setObjectName(QStringLiteral("chtBatchRiskClasses"));
+  chart_->setRenderHint(QPainter::Antialiasing);
+  chart_->setMinimumHeight(220);
+  auto* split = new QSplitter(Qt::Vertical, this);
+  split->addWidget(grid_);
+  split->addWidget(chart_);
+  split->setStretchFactor(0, 3);
+  split->setStretchFactor(1, 2);
+  layout->addWidget(split, 1);
+  UpdateChart();
+}
+
+void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras) {
+  model_->SetPRAs(pras);
+  grid_->resizeColumnsToContents();
+  count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
+  UpdateChart();
+}
+
+void TBatchResultsView::UpdateChart() {
+  auto* chart = new QChart;
+  chart->setTitle(QStringLiteral("Cases per risk class"));
+  chart->setAnimationOptions(QChart::NoAnimation);
+  const std::vector<std::array<int, 4>> counts = model_->ClassCounts();
+  auto* series = new QStackedBarSeries(chart);
+  const std::pair<int, const char*> classes[] = {{1, "No Risk"}, {2, "Possible Risk"}, {3, "Risk"}, {0, "undefined"}};
+  int largest = 0;
+  for (const auto& [riskClass, name] : classes) {
+    auto* set = new QBarSet(QLatin1String(name), series);
+    set->setColor(ClassColour(riskClass, true));
+    for (int a = 0; a < 6; ++a)
+      *set << counts[a][riskClass];
+    series->append(set);
+  }
+  for (int a = 0; a < 6; ++a)
+    largest = std::max(largest, counts[a][0] + counts[a][1] + counts[a][2] + counts[a][3]);
+  chart->addSeries(series);
+  auto* categories = new QBarCategoryAxis(chart);
+  for (TTopicType area : Areas)
+    categories->append(TopicTypeToName(area));
+  chart->addAxis(categories, Qt::AlignBottom);
+  series->attachAxis(categories);
+  auto* values = new QValueAxis(chart);
+  values->setRange(0, std::max(1, largest));
+  values->setLabelFormat(QStringLiteral("%d"));
+  values->setTitleText(QStringLiteral("cases"));
+  chart->addAxis(values, Qt::AlignLeft);
+  series->attachAxis(values);
+  chart->legend()->setAlignment(Qt::AlignRight);
+  QChart* old = chart_->chart();
+  chart_->setChart(chart);
+  delete old;
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+class QChartView;
+class QLabel;
+class QLineEdit;
+class QSortFilterProxyModel;
+class QTableView;
+class TPRA;
+
+// The cases of the last batch run with the ETRs of every area, for a grid:
+// text as the Home panels show ETRs, the background in the colour of the
+// risk class, numbers for sorting.
+class TBatchResultsModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras);
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+  const TPRA* PRA(int row) const { return rows_.at(row).PRA; }
+  // The area (a TTopicType) of a column, -1 for the columns of the case.
+  int AreaOfColumn(int column) const;
+  // Cases per risk class (0 undefined .. 3 risk) and area, by the worse of
+  // the area's two ratios.
+  std::vector<std::array<int, 4>> ClassCounts() const;
+
+ private:
+  struct TRow {
+    const TPRA* PRA;
+    double Etr[6][2];
+    quint8 Class[6][2];
+  };
+  std::vector<TRow> rows_;
+};
+
+// The Results tab of the batch page: the cases with their ratios, sortable
+// and filterable, and a chart of how many cases fall in each risk class per
+// area. A double-click opens a case's results for the area clicked.
+class TBatchResultsView : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TBatchResultsView(QWidget* parent = nullptr);
+  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras);
+  TBatchResultsModel* Model() const { return model_; }
+  QChartView* Chart() const { return chart_; }
+
+ signals:
+  void ShowCaseResults(const TPRA* pra, int area);
+
+ private:
+  void UpdateChart();
+  TBatchResultsModel* model_;
+  QSortFilterProxyModel* proxy_;
+  QTableView* grid_;
+  QLineEdit* filter_;
+  QLabel* count_;
+  QChartView* chart_;
+};
