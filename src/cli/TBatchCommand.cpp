@@ -5,6 +5,7 @@
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchValidation.h"
+#include "core/calc/uCalc.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
@@ -217,39 +218,40 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
       Out() << ',' << area << "_etr1," << area << "_etr2," << area << "_class1," << area << "_class2";
     Out() << '\n';
   }
+  // Only the ratios and their classes: read directly, not through the full
+  // assessment objects (a national source has hundreds of thousands of cases).
+  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
   for (size_t i = 0; i < cases.size(); ++i) {
     const TBatchCase& c = cases[i];
-    const QJsonArray assessments = TAssessCommand::Assessments(*pras[i]);
-    if (Format() == QLatin1String("csv")) {
+    const TPRA& pra = *pras[i];
+    if (Format() == QLatin1String("csv"))
       Out() << c.Record << ',' << CsvField(c.Location) << ',' << CsvField(c.Farm) << ',' << CsvField(c.Plot) << ','
             << CsvField(c.Crop) << ',' << (c.PeId ? QString::number(*c.PeId) : QString()) << ','
             << CsvField(c.Pesticide);
-      for (const QJsonValue& a : assessments) {
-        const auto etr = [&](const char* key) {
-          const QJsonValue v = a[QLatin1String(key)][QStringLiteral("value")];
-          return v.isDouble() ? NumberText(v.toDouble()) : v.toString();
-        };
-        const bool two = !a[QStringLiteral("etr2")].isNull();
-        Out() << ',' << etr("etr1") << ',' << etr("etr2") << ','
-              << RiskClassText(a[QStringLiteral("riskClass1")].toInt()) << ','
-              << (two ? RiskClassText(a[QStringLiteral("riskClass2")].toInt()) : QString());
-      }
-      Out() << '\n';
-    } else {
+    else
       Out() << QStringLiteral("case %1: %2 / %3 / %4 / %5, (%6) %7\n")
                    .arg(c.Record)
                    .arg(c.Location, c.Farm, c.Plot, c.Crop, c.PeId ? QString::number(*c.PeId) : QString(), c.Pesticide);
-      for (const QJsonValue& a : assessments) {
-        const auto etr = [&](const char* key) {
-          const QJsonValue v = a[QLatin1String(key)][QStringLiteral("value")];
-          return v.isDouble() ? FormatETR(v.toDouble()) : QStringLiteral("-");
-        };
-        QString line = QStringLiteral("  %1 ETR %2").arg(a[QStringLiteral("area")].toString(), -12).arg(etr("etr1"));
-        if (!a[QStringLiteral("etr2")].isNull()) line += QStringLiteral(" / %1").arg(etr("etr2"));
-        line += QStringLiteral("  %1").arg(RiskClassText(a[QStringLiteral("riskClass1")].toInt()));
-        Out() << line << '\n';
+    for (TTopicType area : areas) {
+      const TAssessment& a = *pra.GetAssessment(area);
+      const TResultNames names = ResultNames(area);
+      const auto ratio = [&](const char* name) {
+        const TVariableValue* v = name ? a.Scenario->FindValue(name) : nullptr;
+        return v ? v->Value : UNDEFINED_VALUE;
+      };
+      const double etr1 = ratio(names.Etr1), etr2 = ratio(names.Etr2);
+      if (Format() == QLatin1String("csv")) {
+        const auto number = [](double v) { return v == UNDEFINED_VALUE ? QString() : NumberText(v); };
+        Out() << ',' << number(etr1) << ',' << number(etr2) << ',' << RiskClassText(a.Result.RiskClass1) << ','
+              << (names.Etr2 ? RiskClassText(a.Result.RiskClass2) : QString());
+      } else {
+        const auto text = [](double v) { return v == UNDEFINED_VALUE ? QStringLiteral("-") : FormatETR(v); };
+        QString line = QStringLiteral("  %1 ETR %2").arg(TopicTypeToName(area), -12).arg(text(etr1));
+        if (names.Etr2) line += QStringLiteral(" / %1").arg(text(etr2));
+        Out() << line << QStringLiteral("  %1").arg(RiskClassText(a.Result.RiskClass1)) << '\n';
       }
     }
+    if (Format() == QLatin1String("csv")) Out() << '\n';
   }
   return 0;
 }

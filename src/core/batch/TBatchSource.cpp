@@ -1,10 +1,13 @@
 #include "core/batch/TBatchSource.h"
 
+#include "core/batch/uBiffReader.h"
+
 #include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
+#include "core/report/TProgress.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +16,6 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <freexl.h>
 #include <memory>
 
 namespace {
@@ -29,19 +31,17 @@ EZelvanError SourceError(const QString& path, const QString& reason) {
 // A text that reads as a number (a point for decimals, as files are written
 // everywhere) becomes the number; an empty text nothing.
 QVariant CellOf(const QString& text) {
-  const QString t = text.trimmed();
+  const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return QVariant();
-  bool ok = false;
-  const double number = QLocale::c().toDouble(t, &ok);
-  return ok ? QVariant(number) : QVariant(text);
-}
-
-struct TFreeXL {
-  const void* Handle = nullptr;
-  ~TFreeXL() {
-    if (Handle) freexl_close(Handle);
+  // Only what starts like a number is tried as one (most texts are names).
+  const QChar first = t.front();
+  if (first.isDigit() || first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('.')) {
+    bool ok = false;
+    const double number = t.toDouble(&ok); // the C locale: a point for decimals
+    if (ok) return number;
   }
-};
+  return text;
+}
 
 } // namespace
 
@@ -63,106 +63,69 @@ TSourceTable ReadWorkbookSource(const QString& path) {
                                            "workbook; save it as Excel 97-2003 (.xls)."));
   if (!magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
     throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook."));
-  TFreeXL xl;
-  if (freexl_open(QFile::encodeName(path).constData(), &xl.Handle) != FREEXL_OK)
-    throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook, or a damaged one."));
-  // FreeXL reports success on some files it cannot read: it then finds no sheet.
-  unsigned int sheets = 0;
-  if (freexl_get_info(xl.Handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
-    throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook, or a damaged one (no sheet found)."));
-  int found = -1;
-  for (unsigned int i = 0; i < sheets && found < 0; ++i) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xl.Handle, static_cast<unsigned short>(i), &name) == FREEXL_OK && name &&
-        QString::fromUtf8(name).compare(QLatin1String(TemplateSheet), Qt::CaseInsensitive) == 0)
-      found = static_cast<int>(i);
-  }
-  if (found < 0) throw SourceError(path, QStringLiteral("the workbook has no sheet \"%1\".").arg(TemplateSheet));
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_select_active_worksheet(xl.Handle, static_cast<unsigned short>(found)) != FREEXL_OK ||
-      freexl_worksheet_dimensions(xl.Handle, &rows, &columns) != FREEXL_OK)
-    throw SourceError(path, QStringLiteral("the sheet \"%1\" cannot be read.").arg(TemplateSheet));
-  const auto cell = [&](unsigned int r, unsigned short c) -> QVariant {
-    FreeXL_CellValue v;
-    if (freexl_get_cell_value(xl.Handle, r, c, &v) != FREEXL_OK) return QVariant();
-    switch (v.type) {
-    case FREEXL_CELL_INT:
-      return double(v.value.int_value);
-    case FREEXL_CELL_DOUBLE:
-      return v.value.double_value;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME:
-      return CellOf(QString::fromUtf8(v.value.text_value));
-    default:
-      return QVariant();
-    }
-  };
-  TSourceTable table;
-  for (unsigned short c = 0; c < columns; ++c)
-    table.Columns << cell(0, c).toString().trimmed();
-  for (unsigned int r = 1; r < rows; ++r) {
-    QVariantList row;
-    bool any = false;
-    for (unsigned short c = 0; c < columns; ++c) {
-      row << cell(r, c);
-      any = any || !row.last().isNull();
-    }
-    if (any) table.Rows.push_back(row); // a wholly empty row is no case
-  }
-  return table;
+  return ReadBiffSheet(path, QLatin1String(TemplateSheet));
 }
 
-TSourceTable ReadCsvSource(const QString& path) {
+TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
   const QString text = QString::fromUtf8(file.readAll());
-  // Fields, quoted or not, line by line.
+  // Fields, quoted or not, line by line; an unquoted field is a slice of the
+  // text, a quoted one is copied without its quotes.
   std::vector<QStringList> lines;
   QStringList fields;
-  QString field;
-  bool quoted = false, any = false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar ch = text[i];
-    if (quoted) {
-      if (ch == QLatin1Char('"')) {
-        if (i + 1 < text.size() && text[i + 1] == QLatin1Char('"')) {
-          field += ch;
+  const qsizetype size = text.size();
+  const QChar* data = text.constData();
+  const auto isEnd = [&](qsizetype at) {
+    return data[at] == QLatin1Char(',') || data[at] == QLatin1Char('\n') || data[at] == QLatin1Char('\r');
+  };
+  const auto endLine = [&] {
+    // A line without any text is no row.
+    if (!(fields.size() == 1 && fields.front().isEmpty())) lines.push_back(fields);
+    fields.clear();
+  };
+  if (progress) {
+    progress->SetStep(QStringLiteral("Reading"));
+    progress->SetMaximum(1000);
+  }
+  qsizetype i = 0;
+  while (i < size) {
+    if (progress && fields.isEmpty() && lines.size() % 4096 == 0) progress->SetPosition(int(1000.0 * i / size));
+    QString field;
+    if (data[i] == QLatin1Char('"')) {
+      ++i;
+      bool closed = false;
+      while (i < size) {
+        const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
+        if (quote < 0) break;
+        field += QStringView(data + i, quote - i);
+        i = quote + 1;
+        if (i < size && data[i] == QLatin1Char('"')) {
+          field += QLatin1Char('"');
           ++i;
         } else {
-          quoted = false;
+          closed = true;
+          break;
         }
-      } else {
-        field += ch;
       }
-    } else if (ch == QLatin1Char('"')) {
-      quoted = true;
-      any = true;
-    } else if (ch == QLatin1Char(',')) {
-      fields << field;
-      field.clear();
-      any = true;
-    } else if (ch == QLatin1Char('\n') || ch == QLatin1Char('\r')) {
-      if (ch == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n')) ++i;
-      if (any || !field.isEmpty()) {
-        fields << field;
-        lines.push_back(fields);
-      }
-      fields.clear();
-      field.clear();
-      any = false;
-    } else {
-      field += ch;
+      if (!closed) throw SourceError(path, QStringLiteral("a quoted field is not closed."));
     }
-  }
-  if (quoted) throw SourceError(path, QStringLiteral("a quoted field is not closed."));
-  if (any || !field.isEmpty()) {
+    // Up to the next separator (after a quoted part, anything there belongs to it too).
+    const qsizetype start = i;
+    while (i < size && !isEnd(i))
+      ++i;
+    field += QStringView(data + start, i - start);
     fields << field;
-    lines.push_back(fields);
+    if (i < size && data[i] == QLatin1Char(',')) {
+      ++i;
+      if (i == size) fields << QString();
+      continue;
+    }
+    if (i < size && data[i] == QLatin1Char('\r')) ++i;
+    if (i < size && data[i] == QLatin1Char('\n')) ++i;
+    endLine();
   }
+  if (!fields.isEmpty()) endLine();
   if (lines.empty())
     throw SourceError(path, QStringLiteral("the file is empty; its first line must name the columns."));
   TSourceTable table;
@@ -181,7 +144,7 @@ namespace {
 
 // Copies the rows into table ApplicationScenarios of the in-memory database
 // the Tavex connection now points at.
-void StoreTable(Tdm& data, const TSourceTable& table) {
+void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress) {
   data.OpenInMemory(dkTavex);
   QSqlDatabase db = QSqlDatabase::database(data.GetConnection(dkTavex), false);
   QStringList names;
@@ -199,33 +162,55 @@ void StoreTable(Tdm& data, const TSourceTable& table) {
   if (!q.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(TemplateSheet, names.join(QStringLiteral(", ")))))
     throw EDatabaseError(q.lastError().text());
   if (!db.transaction()) throw EDatabaseError(db.lastError().text());
-  QStringList marks;
-  for (int c = 0; c < names.size(); ++c)
-    marks << QStringLiteral("?");
-  if (!q.prepare(QStringLiteral("INSERT INTO \"%1\" VALUES (%2)").arg(TemplateSheet, marks.join(QLatin1Char(',')))))
-    throw EDatabaseError(q.lastError().text());
-  for (const QVariantList& row : table.Rows) {
-    for (int c = 0; c < names.size(); ++c)
-      q.bindValue(c, c < row.size() ? row[c] : QVariant());
-    if (!q.exec()) {
-      db.rollback();
-      throw EDatabaseError(q.lastError().text());
-    }
+  // Many rows per statement: one round through the driver per row costs
+  // more than SQLite's own work.
+  const int columns = static_cast<int>(names.size());
+  const int perStatement = std::max(1, 900 / columns);
+  const auto statement = [&](int rows) {
+    const QString one =
+        QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+    return QStringLiteral("INSERT INTO \"%1\" VALUES %2")
+        .arg(QLatin1String(TemplateSheet), QStringList(rows, one).join(QLatin1Char(',')));
+  };
+  const auto fail = [&](const QSqlQuery& failed) {
+    const QString message = failed.lastError().text();
+    db.rollback();
+    throw EDatabaseError(message);
+  };
+  QSqlQuery full(db);
+  if (!full.prepare(statement(perStatement))) fail(full);
+  const int count = static_cast<int>(table.Rows.size());
+  if (progress) {
+    progress->SetStep(QStringLiteral("Storing"));
+    progress->SetMaximum(count);
+  }
+  for (int first = 0; first < count; first += perStatement) {
+    if (progress && first % (perStatement * 64) == 0) progress->SetPosition(first);
+    const int rows = std::min(perStatement, count - first);
+    QSqlQuery part(db);
+    QSqlQuery& insert = rows == perStatement ? full : part;
+    if (rows != perStatement && !part.prepare(statement(rows))) fail(part);
+    int k = 0;
+    for (int r = first; r < first + rows; ++r)
+      for (int c = 0; c < columns; ++c)
+        insert.bindValue(k++, c < table.Rows[r].size() ? table.Rows[r][c] : QVariant());
+    if (!insert.exec()) fail(insert);
   }
   if (!db.commit()) throw EDatabaseError(db.lastError().text());
 }
 
 } // namespace
 
-QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind) {
+QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind, TProgress* progress) {
   TDataSet* source = data.aqryAPSbatch;
   try {
     if (kind == bkSpreadsheet) {
       data.CloseDatabase(dkTavex);
       manager.TavexDatabaseName.clear();
       const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      const TSourceTable table = csv ? ReadCsvSource(path) : ReadWorkbookSource(path);
-      StoreTable(data, table);
+      const TSourceTable table = csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path);
+      StoreTable(data, table, progress);
+      if (progress) progress->SetStep(QStringLiteral("Reading the cases"));
       source->SetSQL(QStringLiteral("SELECT * FROM \"%1\";").arg(TemplateSheet));
       source->Open();
       return QString();
@@ -241,6 +226,7 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
         return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2.")
             .arg(Native(path), manager.LastFailure.isEmpty() ? QStringLiteral("not a database") : manager.LastFailure);
       }
+      if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
       source->SetSQL(QLatin1String(Sql::TavexCases));
       source->Open();
       return QString();

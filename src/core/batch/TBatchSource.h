@@ -6,6 +6,7 @@
 #include <vector>
 
 class TManager;
+class TProgress;
 class Tdm;
 
 // The kinds of batch source, as the settings store them.
@@ -31,11 +32,12 @@ TSourceTable ReadWorkbookSource(const QString& path);
 // Reads a comma-separated file, the first line the column names; fields may
 // be quoted ("a, b", "say ""x"""). Numbers (with a decimal point) become
 // numbers. Throws EZelvanError with a message.
-TSourceTable ReadCsvSource(const QString& path);
+TSourceTable ReadCsvSource(const QString& path, TProgress* progress = nullptr);
 
 // Opens a batch source as the data module's batch query (aqryAPSbatch): a
 // spreadsheet becomes table ApplicationScenarios of an in-memory database on
 // the Tavex connection; a Tavex database is opened on that connection and
 // its applications aggregated into cases. Any source open before is closed.
 // Returns an empty text on success, else the message; no source is open then.
-QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind);
+QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind,
+                        TProgress* progress = nullptr);

@@ -3,9 +3,12 @@
 #include "core/data/TDataSet.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/TProgress.h"
 #include "core/report/uValueText.h"
 
+#include <climits>
 #include <cmath>
+#include <unordered_map>
 
 std::optional<double> CaseNumber(const QVariant& cell) {
   if (cell.isNull()) return std::nullopt;
@@ -44,7 +47,7 @@ const char* const RequiredColumns[] = {"LOCATION", "FARM", "PLOT", "CROP", "pest
 } // namespace
 
 TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind,
-                                     const TVariableList& catalogue) {
+                                     const TVariableList& catalogue, TProgress* progress) {
   TBatchValidation result;
   if (rows.empty()) {
     result.Empty = true;
@@ -72,7 +75,23 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
                     *defDT = definition("DT"), *defDrift = definition("DRIFT"),
                     *defDriftDitch = definition("DRIFTDITCH");
 
+    // Sources name few pesticides many times: each id is looked up once.
+    std::unordered_map<long long, std::optional<QString>> names;
+    const auto lookup = [&](long long peId) -> const std::optional<QString>& {
+      auto known = names.find(peId);
+      if (known == names.end()) {
+        const bool found = peId >= INT_MIN && peId <= INT_MAX && pesticide.LoadById(static_cast<int>(peId));
+        known = names.emplace(peId, found ? std::optional<QString>(pesticide.Name.trimmed()) : std::nullopt).first;
+      }
+      return known->second;
+    };
+    if (progress) {
+      progress->SetStep(QStringLiteral("Checking"));
+      progress->SetMaximum(static_cast<int>(rows.size()));
+    }
+    int checked = 0;
     for (int row : rows) {
+      if (progress && checked++ % 4096 == 0) progress->SetPosition(checked);
       QStringList problems;
       const auto number = [&](int c) { return CaseNumber(source.RowValue(row, c)); };
       // The pesticide: present, not zero, in the database, with the name it has there.
@@ -81,11 +100,11 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
         problems << QStringLiteral(" - Pesticide id: missing or not an integer");
       } else if (CaseWholeNumber(id) == 0) {
         problems << QStringLiteral(" - Pesticide id: zero");
-      } else if (!pesticide.LoadById(static_cast<int>(CaseWholeNumber(id)))) {
+      } else if (const auto& found = lookup(CaseWholeNumber(id)); !found) {
         problems << QStringLiteral(" - Pesticide id: invalid (does not exist in AI database).");
       } else {
         const QString given = source.RowValue(row, nameColumn).toString().trimmed();
-        const QString known = pesticide.Name.trimmed();
+        const QString& known = *found;
         if (given.compare(known, Qt::CaseInsensitive) != 0)
           problems << QStringLiteral(
                           " - Pesticide name: Name as in input (\"%1\") does not match name as in AI db (\"%2\").")

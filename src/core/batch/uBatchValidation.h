@@ -7,6 +7,7 @@
 #include <vector>
 
 class TDataSet;
+class TProgress;
 class TVariable;
 class TVariableList;
 
@@ -37,4 +38,4 @@ bool CheckCaseRange(const TVariable& definition, double value, QString& message)
 // doses, number of applications, interval and (spreadsheets only) drift.
 // Pesticides are looked up in the connected pesticide database.
 TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind,
-                                     const TVariableList& catalogue);
+                                     const TVariableList& catalogue, TProgress* progress = nullptr);

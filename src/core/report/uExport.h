@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/report/TProgress.h"
 #include "core/report/TXlsWriter.h"
 
 #include <QStringList>
@@ -8,17 +9,6 @@
 
 class TPRA;
 class TVariableValue;
-
-// How long work reports how far it got, and learns whether the user wants it
-// to stop. The GUI binds it to a progress bar, the command line to a line on
-// a terminal.
-class TProgress {
- public:
-  virtual ~TProgress() = default;
-  virtual void SetMaximum(int maximum) = 0;
-  virtual void SetPosition(int position) = 0;
-  virtual bool Cancelled() { return false; }
-};
 
 // A text grid as the results page and the comparison panels show it: rows of
 // cells, from the top left.

@@ -116,6 +116,10 @@ class TRunProgress : public TProgress {
     maximum_ = maximum;
     bar_->setMaximum(std::max(1, maximum));
   }
+  void SetStep(const QString& step) override {
+    label_->setText(step + QStringLiteral("..."));
+    QApplication::processEvents();
+  }
   void SetPosition(int position) override {
     bar_->setValue(position);
     if (cases_) label_->setText(QStringLiteral("case %1/%2").arg(position).arg(maximum_));
@@ -462,7 +466,16 @@ bool TBatchPage::OpenSource(const QString& path, TBatchSourceKind kind) {
   grid_->setSourceModel(nullptr);
   model_ = nullptr;
   delete old;
-  const QString error = OpenBatchSource(data_, *manager_, path, kind);
+  QString error;
+  const QString progressText = lblBatchProgress->text();
+  {
+    // A large source takes seconds: the steps show, the window repaints.
+    const TInputGate gate(nullptr);
+    TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
+    error = OpenBatchSource(data_, *manager_, path, kind, &progress);
+  }
+  pbBatch->setValue(0);
+  lblBatchProgress->setText(progressText);
   QApplication::restoreOverrideCursor();
   if (!error.isEmpty()) {
     ShowWarning(error);
@@ -509,8 +522,15 @@ void TBatchPage::ShowCounts() {
 
 void TBatchPage::Validate() {
   const std::vector<int> rows = grid_->VisibleSourceRows();
-  const TBatchValidation v =
-      ValidateBatchSource(*data_.aqryAPSbatch, rows, sourceKind_, manager_->Service->VariableList);
+  TBatchValidation v;
+  const QString progressText = lblBatchProgress->text();
+  {
+    const TInputGate gate(nullptr);
+    TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
+    v = ValidateBatchSource(*data_.aqryAPSbatch, rows, sourceKind_, manager_->Service->VariableList, &progress);
+  }
+  pbBatch->setValue(0);
+  lblBatchProgress->setText(progressText);
   if (v.Empty) {
     ShowWarning(QLatin1String(EmptyBatchSourceWarning));
     return;

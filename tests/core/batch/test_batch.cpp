@@ -219,6 +219,51 @@ TEST_F(BatchFixture, AWorkbookTemplateIsReadWithItsNumbers) {
   EXPECT_TRUE(Validate(bkSpreadsheet).Report.isEmpty());
 }
 
+TEST_F(BatchFixture, WorkbookCellsGiveTheirValuesAndFormulasTheirResults) {
+  const TSourceTable t = ReadWorkbookSource(ZELVAN_TEST_DATA "/formulas.xls");
+  ASSERT_EQ(t.Columns, Header.trimmed().split(','));
+  ASSERT_EQ(t.Rows.size(), 3u);
+  EXPECT_EQ(t.Rows[0][6], QVariant(1440.0)); // =H2*I2
+  EXPECT_EQ(t.Rows[1][4], QVariant(9.0));    // =3*3 as the pesticide id
+  EXPECT_EQ(t.Rows[1][7], QVariant(150.0));  // =G3/I3
+  EXPECT_TRUE(t.Rows[1][10].isNull());       // an empty cell
+  EXPECT_TRUE(t.Rows[2][10].isNull());       // =1/0: an error is no value
+  EXPECT_EQ(t.Rows[2][11], QVariant(1.0));   // =1<2
+
+  // Texts of any length and script survive the table's record boundaries.
+  const QString path = dir.filePath("texts.xls");
+  const QString latin(9000, QChar(0xE9)), wide = QString(5000, QChar(0x20AC)) + "end";
+  {
+    TXlsWriter w(path);
+    w.AddSheet("ApplicationScenarios");
+    w.SetText(0, 0, "location");
+    w.SetText(0, 1, "farm");
+    for (int r = 1; r <= 3000; ++r)
+      w.SetText(r, 1, QStringLiteral("farm %1").arg(r));
+    w.SetText(1, 0, latin);
+    w.SetText(2, 0, wide);
+    w.SetNumber(3, 0, 0.1);
+    w.Save();
+  }
+  const TSourceTable texts = ReadWorkbookSource(path);
+  ASSERT_EQ(texts.Rows.size(), 3000u);
+  EXPECT_EQ(texts.Rows[0][0].toString(), latin);
+  EXPECT_EQ(texts.Rows[1][0].toString(), wide);
+  EXPECT_EQ(texts.Rows[2][0], QVariant(0.1));
+  EXPECT_EQ(texts.Rows[2999][1].toString(), "farm 3000");
+
+  // A workbook cut short is damaged, not a crash.
+  QFile whole(path);
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QString cut = Write("cut.xls", whole.read(whole.size() / 2));
+  try {
+    ReadWorkbookSource(cut);
+    ADD_FAILURE() << "no error";
+  } catch (const EZelvanError& e) {
+    EXPECT_TRUE(e.Message().contains("cut.xls")) << e.Message();
+  }
+}
+
 TEST_F(BatchFixture, TheShippedTemplateReadsCleanly) {
   ASSERT_EQ(Open(ZELVAN_REFERENCE_DATABASES "/ApplicationScenarios.xls"), "");
   EXPECT_EQ(data.aqryAPSbatch->RecordCount(), 5);
