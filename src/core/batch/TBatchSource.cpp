@@ -1,6 +1,7 @@
 #include "core/batch/TBatchSource.h"
 
 #include "core/batch/uBiffReader.h"
+#include "core/batch/uMdbReader.h"
 
 #include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
@@ -144,7 +145,8 @@ namespace {
 
 // Copies the rows into table ApplicationScenarios of the in-memory database
 // the Tavex connection now points at.
-void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress) {
+void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress,
+                const QString& tableName = QLatin1String(TemplateSheet)) {
   data.OpenInMemory(dkTavex);
   QSqlDatabase db = QSqlDatabase::database(data.GetConnection(dkTavex), false);
   QStringList names;
@@ -159,7 +161,7 @@ void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress) {
   }
   if (names.isEmpty()) names << QStringLiteral("\"column 1\"");
   QSqlQuery q(db);
-  if (!q.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(TemplateSheet, names.join(QStringLiteral(", ")))))
+  if (!q.exec(QStringLiteral("CREATE TABLE \"%1\" (%2)").arg(tableName, names.join(QStringLiteral(", ")))))
     throw EDatabaseError(q.lastError().text());
   if (!db.transaction()) throw EDatabaseError(db.lastError().text());
   // Many rows per statement: one round through the driver per row costs
@@ -169,8 +171,7 @@ void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress) {
   const auto statement = [&](int rows) {
     const QString one =
         QLatin1Char('(') + QStringList(columns, QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
-    return QStringLiteral("INSERT INTO \"%1\" VALUES %2")
-        .arg(QLatin1String(TemplateSheet), QStringList(rows, one).join(QLatin1Char(',')));
+    return QStringLiteral("INSERT INTO \"%1\" VALUES %2").arg(tableName, QStringList(rows, one).join(QLatin1Char(',')));
   };
   const auto fail = [&](const QSqlQuery& failed) {
     const QString message = failed.lastError().text();
@@ -216,9 +217,21 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       return QString();
     }
     if (kind == bkTavex) {
-      if (QFileInfo(path).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("Cannot read \"%1\": Access (.mdb) databases are not read yet; convert it to SQLite.")
-            .arg(Native(path));
+      if (QFileInfo(path).suffix().compare(QLatin1String("mdb"), Qt::CaseInsensitive) == 0) {
+        if (!QFileInfo::exists(path))
+          return QStringLiteral("Cannot read \"%1\": the file does not exist.").arg(Native(path));
+        // An Access database: its applications are copied into an in-memory
+        // table, which the same aggregation then reads.
+        data.CloseDatabase(dkTavex);
+        manager.TavexDatabaseName.clear();
+        if (progress) progress->SetStep(QStringLiteral("Reading"));
+        const TSourceTable table = ReadMdbTable(path, QLatin1String(TAVEX_TABLE));
+        StoreTable(data, table, progress, QLatin1String(TAVEX_TABLE));
+        if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
+        source->SetSQL(QLatin1String(Sql::TavexCases));
+        source->Open();
+        return QString();
+      }
       if (!QFileInfo::exists(path))
         return QStringLiteral("Cannot read \"%1\": the file does not exist.").arg(Native(path));
       if (!manager.OpenTavexDatabase(path)) {
