@@ -456,6 +456,8 @@ void TBatchPage::SelectSource() {
 
 bool TBatchPage::OpenSource(const QString& path, TBatchSourceKind kind) {
   if (!manager_) return false;
+  // What opening finds wrong (a locked file, say) is said in one message.
+  const TMessageBatch messages;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   if (kind == bkSpreadsheet) {
     // As specified, the path is taken before the workbook is known to open.
