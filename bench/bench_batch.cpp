@@ -3,9 +3,7 @@
 // all six areas calculated, every PRA kept until the end. Prints the time per
 // PRA, the total, the time to free them and the peak resident memory.
 // Usage: bench_batch [N ...]   (default 1000 10000 100000)
-#include "core/data/TManager.h"
-#include "core/data/TPRALoader.h"
-#include "core/data/Tdm.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,20 +39,11 @@ int main(int argc, char** argv) {
     counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {1000, 10000, 100000};
 
-  QTemporaryDir dir;
-  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
-  Tdm data;
-  TManager manager(data);
-  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
-    std::fprintf(stderr, "cannot open the reference databases\n");
-    return 1;
-  }
-  const TVariableList& catalogue = manager.Service->VariableList;
-  TPRALoader loader(data);
-  TPRA reference(catalogue);
-  loader.SelectPRA(reference, 1);
+  TBenchSession session;
+  if (!session.Open()) return 1;
+  const TVariableList& catalogue = session.Manager.Service->VariableList;
+  TPRALoader loader(session.Data);
+  const TPRA& reference = *session.Reference;
 
   std::printf("%10s %14s %12s %12s %16s %14s\n", "N", "per PRA (us)", "total (s)", "free (s)", "kept (KiB/PRA)",
               "peak RSS (MiB)");

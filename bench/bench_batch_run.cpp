@@ -3,13 +3,11 @@
 // For each: opening, aggregating and validating; the run; the run with the
 // export. Prints seconds and the peak resident memory.
 // Usage: bench_batch_run [CASES]   (default 100000)
+#include "BenchSupport.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchValidation.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TManager.h"
-#include "core/data/TPRALoader.h"
-#include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/report/TXlsWriter.h"
 #include "core/report/uExport.h"
@@ -127,21 +125,12 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
-  QTemporaryDir dir;
-  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
-  QFile::setPermissions(main, QFile::ReadOwner | QFile::WriteOwner);
-  QFile::setPermissions(ai, QFile::ReadOwner | QFile::WriteOwner);
-  Tdm data;
-  TManager manager(data);
-  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
-    std::fprintf(stderr, "cannot open the reference databases\n");
-    return 1;
-  }
-  TPRALoader loader(data);
-  TPRA reference(manager.Service->VariableList);
-  loader.SelectPRA(reference, 1);
+  TBenchSession session;
+  if (!session.Open()) return 1;
+  QTemporaryDir& dir = session.Dir;
+  Tdm& data = session.Data;
+  TManager& manager = session.Manager;
+  const TPRA& reference = *session.Reference;
   TBatchChoices choices;
   choices.ApId = reference.ApId;
   choices.AqId = reference.AqId;

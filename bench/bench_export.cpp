@@ -3,9 +3,7 @@
 // and the peak resident memory the export adds to that of the PRAs.
 // Usage: bench_export [N ...]   (default 10000 100000); the workbook of the
 // last N is kept when ZELVAN_BENCH_KEEP names a path.
-#include "core/data/TManager.h"
-#include "core/data/TPRALoader.h"
-#include "core/data/Tdm.h"
+#include "BenchSupport.h"
 #include "core/report/uExport.h"
 
 #include <QCoreApplication>
@@ -42,20 +40,12 @@ int main(int argc, char** argv) {
     counts.push_back(std::atoi(argv[i]));
   if (counts.empty()) counts = {10000, 100000};
 
-  QTemporaryDir dir;
-  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
-  QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
-  Tdm data;
-  TManager manager(data);
-  if (!manager.ConnectMainDatabase(main) || !manager.ConnectAIDatabase(ai)) {
-    std::fprintf(stderr, "cannot open the reference databases\n");
-    return 1;
-  }
-  const TVariableList& catalogue = manager.Service->VariableList;
-  TPRALoader loader(data);
-  TPRA reference(catalogue);
-  loader.SelectPRA(reference, 1);
+  TBenchSession session;
+  if (!session.Open()) return 1;
+  QTemporaryDir& dir = session.Dir;
+  const TVariableList& catalogue = session.Manager.Service->VariableList;
+  TPRALoader loader(session.Data);
+  const TPRA& reference = *session.Reference;
 
   std::printf("%10s %10s %12s %14s %16s\n", "N", "sheets", "export (s)", "file (MB)", "peak added (MiB)");
   for (int n : counts) {

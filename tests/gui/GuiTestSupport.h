@@ -37,3 +37,24 @@ template <class T> T* Find(const QObject& root, const char* name) {
   if (!found) qFatal("no object named %s below %s", name, qPrintable(root.objectName()));
   return found;
 }
+
+// A writable copy in `home` of a file the build made in its reference folder
+// (zelvan-main.sqlite, zelvan-ai.sqlite, tavex-sample.sqlite, ...).
+inline QString CopyReference(const QTemporaryDir& home, const QString& builtName, const QString& copyName) {
+  const QString copy = home.filePath(copyName);
+  QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/") + builtName, copy);
+  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
+  return copy;
+}
+
+// The settings file the program reads at start-up (in the isolated home),
+// naming the databases to open, with further lines of the [Properties]
+// section when given.
+inline bool WriteSettings(const QTemporaryDir& home, const QString& main, const QString& ai,
+                          const QByteArray& extra = QByteArray()) {
+  QDir().mkpath(home.filePath(QStringLiteral("config/Zelvan")));
+  QFile ini(home.filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
+  if (!ini.open(QIODevice::WriteOnly)) return false;
+  ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() + "\n" + extra);
+  return true;
+}

@@ -37,11 +37,8 @@ class TestBatch : public QObject {
   QStringList chosenExports;
 
   void Start(const QByteArray& extraSettings = QByteArray()) {
-    QFile ini(home->filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() +
-              "\nUseApplicationScenarioBatchFile=true\nLoadInputDatabase=true\n" + extraSettings);
-    ini.close();
+    QVERIFY(WriteSettings(*home, main, ai,
+                          "UseApplicationScenarioBatchFile=true\nLoadInputDatabase=true\n" + extraSettings));
     data = std::make_unique<Tdm>();
     w = std::make_unique<TfrmMain>(*data);
   }
@@ -58,15 +55,9 @@ class TestBatch : public QObject {
   void init() {
     home = std::make_unique<QTemporaryDir>();
     IsolateHome(*home);
-    main = home->filePath(QStringLiteral("main.sqlite"));
-    ai = home->filePath(QStringLiteral("ai.sqlite"));
-    tavex = home->filePath(QStringLiteral("tavex.sqlite"));
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-main.sqlite"), main);
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-ai.sqlite"), ai);
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/tavex-sample.sqlite"), tavex);
-    for (const QString& f : {main, ai, tavex})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
-    QDir().mkpath(home->filePath(QStringLiteral("config/Zelvan")));
+    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
+    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    tavex = CopyReference(*home, QStringLiteral("tavex-sample.sqlite"), QStringLiteral("tavex.sqlite"));
     dialogs.Texts.clear();
     dialogs.Answers.clear();
     SetDialogs(&dialogs);

@@ -85,17 +85,9 @@ class TestResults : public QObject {
   void init() {
     home = std::make_unique<QTemporaryDir>();
     IsolateHome(*home);
-    main = home->filePath(QStringLiteral("main.sqlite"));
-    ai = home->filePath(QStringLiteral("ai.sqlite"));
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-main.sqlite"), main);
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-ai.sqlite"), ai);
-    for (const QString& f : {main, ai})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
-    QDir().mkpath(home->filePath(QStringLiteral("config/Zelvan")));
-    QFile ini(home->filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() + "\n");
-    ini.close();
+    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
+    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    QVERIFY(WriteSettings(*home, main, ai));
     dialogs.Texts.clear();
     dialogs.Answers.clear();
     SetDialogs(&dialogs);

@@ -237,7 +237,8 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       if (!manager.OpenTavexDatabase(path)) {
         data.CloseDatabase(dkTavex);
         return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2.")
-            .arg(Native(path), manager.LastFailure.isEmpty() ? QStringLiteral("the database cannot be opened") : manager.LastFailure);
+            .arg(Native(path),
+                 manager.LastFailure.isEmpty() ? QStringLiteral("the database cannot be opened") : manager.LastFailure);
       }
       if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
       source->SetSQL(QLatin1String(Sql::TavexCases));

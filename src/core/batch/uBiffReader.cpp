@@ -7,6 +7,7 @@
 #include <gsf/gsf-utils.h>
 
 #include "core/data/TDialogs.h"
+#include "core/report/uBiffRecords.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -14,22 +15,7 @@
 
 namespace {
 
-enum : std::uint16_t {
-  rtBOF = 0x0809,
-  rtEOF = 0x000A,
-  rtFilePass = 0x002F,
-  rtBoundSheet = 0x0085,
-  rtSST = 0x00FC,
-  rtContinue = 0x003C,
-  rtLabelSST = 0x00FD,
-  rtLabel = 0x0204,
-  rtNumber = 0x0203,
-  rtRK = 0x027E,
-  rtMulRK = 0x00BD,
-  rtFormula = 0x0006,
-  rtString = 0x0207,
-  rtBoolErr = 0x0205,
-};
+using namespace Biff;
 
 EZelvanError Error(const QString& path, const QString& reason) {
   return EZelvanError(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
@@ -213,7 +199,7 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
   try {
     const std::vector<TRecord> globals = Records(stream, 0);
     if (globals.empty() || globals.front().Type != rtBOF || globals.front().Size < 4 ||
-        U16(globals.front().Data) != 0x0600)
+        U16(globals.front().Data) != Version8)
       throw Error(path, QStringLiteral("not an Excel 97-2003 workbook (an older format)."));
     std::vector<QString> sst;
     qint64 sheetOffset = -1;

@@ -6,6 +6,8 @@
 
 #include "core/report/TXlsWriter.h"
 
+#include "core/report/uBiffRecords.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
@@ -18,30 +20,7 @@ static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "records are copied from memory a
 
 namespace {
 
-// Record types used.
-enum : std::uint16_t {
-  rtBOF = 0x0809,
-  rtEOF = 0x000A,
-  rtCodepage = 0x0042,
-  rtWindow1 = 0x003D,
-  rtFont = 0x0031,
-  rtXF = 0x00E0,
-  rtStyle = 0x0293,
-  rtBoundSheet = 0x0085,
-  rtSST = 0x00FC,
-  rtContinue = 0x003C,
-  rtExtSST = 0x00FF,
-  rtDefColWidth = 0x0055,
-  rtColInfo = 0x007D,
-  rtDimensions = 0x0200,
-  rtRow = 0x0208,
-  rtLabelSST = 0x00FD,
-  rtNumber = 0x0203,
-  rtBlank = 0x0201,
-  rtWindow2 = 0x023E,
-};
-
-constexpr int MaxRecordData = 8224;
+using namespace Biff;
 
 // Indexes of the colours in the default palette.
 std::uint16_t PaletteIndex(TXlsColour c) {
@@ -67,6 +46,17 @@ class TBytes {
     std::memcpy(&bits, &v, 8);
     U32(static_cast<std::uint32_t>(bits));
     U32(static_cast<std::uint32_t>(bits >> 32));
+  }
+  // The BOF of a substream: 0x0005 the workbook globals, 0x0010 a worksheet.
+  void BOF(std::uint16_t substream) {
+    TBytes bof;
+    bof.U16(Version8);
+    bof.U16(substream);
+    bof.U16(0x0DBB);
+    bof.U16(0x07CC);
+    bof.U32(0);
+    bof.U32(6);
+    Record(rtBOF, bof);
   }
   void Record(std::uint16_t type, const TBytes& body) {
     U16(type);
@@ -448,14 +438,7 @@ void TXlsWriter::TImpl::FlushSheet(bool active) {
 
   TBytes b;
   {
-    TBytes bof;
-    bof.U16(0x0600);
-    bof.U16(0x0010);
-    bof.U16(0x0DBB);
-    bof.U16(0x07CC);
-    bof.U32(0);
-    bof.U32(6);
-    b.Record(rtBOF, bof);
+    b.BOF(0x0010);
     TBytes w;
     w.U16(8);
     b.Record(rtDefColWidth, w);
@@ -583,14 +566,7 @@ void TXlsWriter::TImpl::FlushSheet(bool active) {
 
 TXlsWriter::TImpl::TGlobals TXlsWriter::TImpl::Globals(qint64 sstSize) const {
   TBytes b;
-  TBytes bof;
-  bof.U16(0x0600);
-  bof.U16(0x0005);
-  bof.U16(0x0DBB);
-  bof.U16(0x07CC);
-  bof.U32(0);
-  bof.U32(6);
-  b.Record(rtBOF, bof);
+  b.BOF(0x0005);
   TBytes cp;
   cp.U16(1200);
   b.Record(rtCodepage, cp);

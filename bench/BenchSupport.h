@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/data/TManager.h"
+#include "core/data/TPRALoader.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// Copies of the reference databases, connected as the program connects
+// them, and the reference PRA (saved PRA 1) with its items loaded.
+struct TBenchSession {
+  QTemporaryDir Dir;
+  Tdm Data;
+  TManager Manager{Data};
+  std::unique_ptr<TPRA> Reference;
+
+  // False (with a message on stderr) when the databases cannot be opened.
+  bool Open() {
+    const QString main = Dir.filePath("main.sqlite"), ai = Dir.filePath("ai.sqlite");
+    QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main);
+    QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai);
+    for (const QString& f : {main, ai})
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    if (!Manager.ConnectMainDatabase(main) || !Manager.ConnectAIDatabase(ai)) {
+      std::fprintf(stderr, "cannot open the reference databases\n");
+      return false;
+    }
+    Reference = std::make_unique<TPRA>(Manager.Service->VariableList);
+    TPRALoader loader(Data);
+    loader.SelectPRA(*Reference, 1);
+    loader.LoadItems(*Reference);
+    return true;
+  }
+};
