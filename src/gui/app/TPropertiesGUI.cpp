@@ -88,6 +88,8 @@ void TPropertiesGUI::LoadSettings() {
   Pos_LeftPanelWidth = ini.ReadInteger(QStringLiteral("Pos_LeftPanelWidth"), 100);
   LoadInputDatabase = ini.ReadBool(QStringLiteral("LoadInputDatabase"), true);
   UseApplicationScenarioBatchFile = ini.ReadBool(QStringLiteral("UseApplicationScenarioBatchFile"), true);
+  CompareMarkDifferences = ini.ReadBool(QStringLiteral("CompareMarkDifferences"), false);
+  CompareOnlyDifferences = ini.ReadBool(QStringLiteral("CompareOnlyDifferences"), false);
   ApplicationScenarioBatchFileType = ini.ReadInteger(QStringLiteral("ApplicationScenarioBatchFileType"), -1);
   DatabaseNameZELVAN = ini.ReadString(QStringLiteral("DatabaseNameZELVAN"), QString());
   DatabaseNameAI = ini.ReadString(QStringLiteral("DatabaseNameAI"), QString());
@@ -144,6 +146,8 @@ void TPropertiesGUI::WriteAll(QSettings& settings) const {
   ini.WriteInteger(QStringLiteral("Pos_LeftPanelWidth"), Pos_LeftPanelWidth);
   ini.WriteBool(QStringLiteral("LoadInputDatabase"), LoadInputDatabase);
   ini.WriteBool(QStringLiteral("UseApplicationScenarioBatchFile"), UseApplicationScenarioBatchFile);
+  ini.WriteBool(QStringLiteral("CompareMarkDifferences"), CompareMarkDifferences);
+  ini.WriteBool(QStringLiteral("CompareOnlyDifferences"), CompareOnlyDifferences);
   ini.WriteInteger(QStringLiteral("ApplicationScenarioBatchFileType"), ApplicationScenarioBatchFileType);
   ini.WriteString(QStringLiteral("DatabaseNameZELVAN"), DatabaseNameZELVAN);
   ini.WriteString(QStringLiteral("DatabaseNameAI"), DatabaseNameAI);

@@ -32,6 +32,8 @@ class TPropertiesGUI {
   int Pos_LeftPanelWidth = 0;
   bool LoadInputDatabase = false;
   bool UseApplicationScenarioBatchFile = false;
+  bool CompareMarkDifferences = false; // the Compare page marks values that differ between columns
+  bool CompareOnlyDifferences = false; // ... and shows only those
   int ApplicationScenarioBatchFileType = 0;
   QString DatabaseNameZELVAN;
   QString DatabaseNameAI;

@@ -109,6 +109,7 @@ TfrmMain::TfrmMain(Tdm& data, TfrmSplash* splash, QWidget* parent) : QMainWindow
   pbMain->setValue(0);
   statusBar()->addPermanentWidget(pbMain);
   tsResults->SetProgressBar(pbMain);
+  tsCompare->SetProgressBar(pbMain);
   tsPesticideList->SetProgressBar(pbMain);
   FormCreate(splash);
 }
@@ -529,6 +530,11 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
     workspace_->BindVariableFrames(manager_->EditPRA.get());
   }
   if (kind == dkMain) tsASB->ConnectLookups();
+  // The comparison columns once both databases are open (again after another
+  // main database: the catalogue may differ).
+  if (kind != dkTavex && manager_->IsReady() && manager_->IsOpen(dkMain) && manager_->IsOpen(dkAI) &&
+      (kind == dkMain || tsCompare->Columns().empty()))
+    tsCompare->CreateColumns(data_, *manager_, *properties_);
   if (kind == dkMain) {
     tsHome->SetDatabaseText(dkMain, fileName);
     properties_->DatabaseNameZELVAN = fileName;

@@ -2,9 +2,55 @@
 
 #include "gui/app/TPage.h"
 
-// Three PRAs side by side, each with its own items and results.
+#include <QPointer>
+#include <QProgressBar>
+#include <vector>
+
+class QCheckBox;
+class QScrollArea;
+class QSplitter;
+class TManager;
+class TPropertiesGUI;
+class Tdm;
+class TfrComparePRA;
+
+// Three PRAs side by side, each with its own items and results, exported
+// together; optionally with the values that differ between them marked.
 class TComparePage : public TPage {
   Q_OBJECT
  public:
   explicit TComparePage(QWidget* parent = nullptr);
+  // Once the main database is open: three columns on the catalogue, their
+  // PRAs in the manager's ComparePRAs. Again after another main database
+  // opened (the catalogue may differ).
+  void CreateColumns(Tdm& data, TManager& manager, TPropertiesGUI& properties);
+  void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
+  const std::vector<TfrComparePRA*>& Columns() const { return columns_; }
+
+  // Every column recalculated (a visit of the page).
+  void PageEnter() override;
+  // (client width - label column) div number of columns, each.
+  void EqualWidths();
+  void ExportSelected();
+  // Marks, in every panel, the rows whose value text differs between columns.
+  void MarkDifferences();
+
+  static constexpr int LabelColumnWidth = 75;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  TManager* manager_ = nullptr;
+  TPropertiesGUI* properties_ = nullptr;
+  QScrollArea* scrlbxCompare;
+  QWidget* area_;
+  QSplitter* split_ = nullptr;
+  QCheckBox* chkMarkDifferences;
+  QCheckBox* chkOnlyDifferences;
+  std::vector<TfrComparePRA*> columns_;
+  std::vector<QWidget*> labels_;
+  void AlignLabels();
+  QPointer<QProgressBar> progressBar_;
 };

@@ -1,0 +1,204 @@
+// The Compare page on the real main window with copies of the reference
+// databases.
+#include "GuiTestSupport.h"
+#include "TOtherProgram.h"
+#include "core/data/TManager.h"
+#include "core/data/Tdm.h"
+#include "core/model/TPRA.h"
+#include "gui/app/TLookupCombo.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/report/TComparePage.h"
+#include "gui/report/TfrComparePRA.h"
+#include "gui/report/TfrCompareResults.h"
+#include "gui/report/uExportUI.h"
+#include "gui/workspace/TfrSelectScenario.h"
+#include "support/XlsDump.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QtTest>
+
+class TestCompare : public QObject {
+  Q_OBJECT
+
+  std::unique_ptr<QTemporaryDir> home;
+  TScriptedDialogs dialogs;
+  QString main, ai;
+  std::unique_ptr<Tdm> data;
+  std::unique_ptr<TfrmMain> w;
+  QStringList chosenExports;
+
+  TComparePage& Page() { return *Find<TComparePage>(*w, "tsCompare"); }
+  TfrComparePRA& Column(int i) { return *Page().Columns().at(i); }
+  QStringList Values(int column, int panel) {
+    QStringList values;
+    const QTableWidget* grid = Column(column).frAsmt[panel]->Grid();
+    for (int r = 0; r < grid->rowCount(); ++r)
+      values << grid->item(r, 1)->text();
+    return values;
+  }
+  int SavedPRA(const QString& name) {
+    TDataSet* list = Column(0).lkpPRA->DataSet();
+    for (int r = 0; r < list->RecordCount(); ++r)
+      if (list->RowValue(r, list->FieldIndex("name")).toString() == name)
+        return list->RowValue(r, list->FieldIndex("id")).toInt();
+    return 0;
+  }
+
+ private slots:
+  void init() {
+    home = std::make_unique<QTemporaryDir>();
+    IsolateHome(*home);
+    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
+    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    QVERIFY(WriteSettings(*home, main, ai));
+    dialogs.Texts.clear();
+    dialogs.Answers.clear();
+    SetDialogs(&dialogs);
+    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    chosenExports.clear();
+    ChooseExportFile = [this](QWidget*, const QString&) {
+      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
+    };
+    data = std::make_unique<Tdm>();
+    w = std::make_unique<TfrmMain>(*data);
+    Find<QAction>(*w, "actCompare")->trigger();
+  }
+  void cleanup() {
+    w.reset();
+    data.reset();
+    SetDialogs(nullptr);
+  }
+
+  void theFirstVisitShowsTheReadOnlyPRAInEveryColumn() {
+    QCOMPARE(Page().Columns().size(), size_t(3));
+    for (int c = 0; c < 3; ++c) {
+      QCOMPARE(Column(c).lkpPRA->currentText(), QStringLiteral("Reference assessment"));
+      QCOMPARE(Column(c).lkpAI->currentText(), QStringLiteral("Imidacloprid"));
+      for (int p = 0; p < 6; ++p)
+        QCOMPARE(Values(c, p), Values(0, p));
+    }
+    // Results first, in bold, with the hidden values among them.
+    const TfrCompareResults& aquatic = *Column(0).frAsmt[0];
+    QVERIFY(aquatic.ResultRowCount > 0);
+    QVERIFY(aquatic.Grid()->item(0, 0)->font().bold());
+    QVERIFY(!aquatic.Grid()->item(aquatic.ResultRowCount, 0)->font().bold());
+    QCOMPARE(w->Manager().ComparePRAs.size(), size_t(3));
+  }
+
+  void aSavedPRAChangesItsColumnOnlyAndTheDifferencesShow() {
+    Find<QCheckBox>(*w, "chkMarkDifferences")->setChecked(true);
+    QVERIFY(Column(0).frAsmt[0]->findChild<QToolButton*>("jvRollOut")->text().endsWith("(0 differ)"));
+    const QStringList before = Values(2, 0);
+    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    QCOMPARE(Column(1).lkpAI->currentText(), QStringLiteral("Glyphosate"));
+    QCOMPARE(Column(2).lkpAI->currentText(), QStringLiteral("Imidacloprid"));
+    QCOMPARE(Values(2, 0), before);
+    QVERIFY(Values(1, 0) != before);
+    const QString caption = Column(0).frAsmt[0]->findChild<QToolButton*>("jvRollOut")->text();
+    QVERIFY2(!caption.endsWith("(0 differ)"), qPrintable(caption));
+    // Only the differences: the equal rows are hidden in every column.
+    Find<QCheckBox>(*w, "chkOnlyDifferences")->setChecked(true);
+    const QTableWidget* grid = Column(2).frAsmt[0]->Grid();
+    int hidden = 0;
+    for (int r = 0; r < grid->rowCount(); ++r)
+      hidden += grid->isRowHidden(r) ? 1 : 0;
+    QVERIFY(hidden > 0 && hidden < grid->rowCount());
+  }
+
+  void aPickedScenarioSurvivesAVisitAndClearGoesBack() {
+    TLookupCombo& aquatic = *Column(0).frSel[0]->lkpScen;
+    const int first = aquatic.KeyValue();
+    int other = 0;
+    for (int r = 0; r < aquatic.DataSet()->RecordCount() && !other; ++r) {
+      const int id = aquatic.DataSet()->RowValue(r, aquatic.DataSet()->FieldIndex("id")).toInt();
+      if (id != first) other = id;
+    }
+    QVERIFY(other != 0);
+    aquatic.SetKeyValue(other);
+    Find<QAction>(*w, "actPageHome")->trigger();
+    Find<QAction>(*w, "actCompare")->trigger();
+    QCOMPARE(aquatic.KeyValue(), other);
+    QCOMPARE(w->Manager().ComparePRAs[0]->AqId, other);
+    Find<QPushButton>(Column(0), "btnClear")->click();
+    QCOMPARE(aquatic.KeyValue(), first);
+    QCOMPARE(Values(0, 0), Values(1, 0));
+  }
+
+  void exportAsksBeforeReplacingAndWritesTheThreeColumns() {
+    const QString path = home->filePath(QStringLiteral("compare.xls"));
+    QFile existing(path);
+    QVERIFY(existing.open(QIODevice::WriteOnly));
+    existing.write("old");
+    existing.close();
+    chosenExports << path;
+    dialogs.Answers << mbYes << mbNo; // replace it; do not open it
+    Find<QPushButton>(*w, "btnExportSelected")->click();
+    QCOMPARE(dialogs.Texts.first(),
+             QStringLiteral("A file named '%1' already exists in this location. Do you want to replace it?").arg(path));
+    QCOMPARE(dialogs.Texts.last(), QStringLiteral("Ready exporting!\n\rOpen file?"));
+    const QJsonObject book = ReadWorkbook(path);
+    QCOMPARE(SheetNames(book), QStringList({"compare 1, case 1 - 3", "Sheet1"}));
+    QCOMPARE(CellText(Sheet(book, 0), 1, 3), QStringLiteral("Reference assessment"));
+  }
+
+  void aSavedPRAWhoseItemsAreGoneFallsBackToReadOnlyItems() {
+    // Glyphosate's saved PRA loses its application scheme to another program.
+    const int saved = SavedPRA("Glyphosate, field crop");
+    QVERIFY(TOtherProgram(main).Run(QStringLiteral("UPDATE pra SET ap_id = 99999 WHERE id = %1").arg(saved)));
+    w->Manager().DataChanged = true;
+    Find<QAction>(*w, "actPageHome")->trigger();
+    Find<QAction>(*w, "actCompare")->trigger();
+    Column(1).lkpPRA->SetKeyValue(saved);
+    QCOMPARE(Column(1).lkpAI->currentText(), QStringLiteral("Glyphosate"));
+    QVERIFY(!Column(1).lkpAP->currentText().isEmpty()); // the first read-only scheme
+    QVERIFY(w->Manager().ComparePRAs[1]->ApId != 99999);
+  }
+
+  void columnsShareTheWidthAndTheMarkingIsRemembered() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1400, 900);
+    QTest::qWait(50);
+    Page().EqualWidths();
+    const QList<int> sizes = Find<QSplitter>(Page(), "splCompare")->sizes();
+    QCOMPARE(sizes.size(), 3);
+    QVERIFY(std::abs(sizes[0] - sizes[1]) <= 2 && std::abs(sizes[1] - sizes[2]) <= 2);
+    QVERIFY(sizes[0] > 300); // the room of a wide window shared out
+    Find<QCheckBox>(*w, "chkMarkDifferences")->setChecked(true);
+    dialogs.Answers = {mbYes};
+    QVERIFY(w->close()); // closing writes the settings
+    w.reset();
+    data.reset();
+    data = std::make_unique<Tdm>();
+    w = std::make_unique<TfrmMain>(*data);
+    QVERIFY(Find<QCheckBox>(*w, "chkMarkDifferences")->isChecked());
+  }
+
+  void panelsCopyAndSaveTheirList() {
+    const TfrCompareResults& panel = *Column(0).frAsmt[0];
+    const QStringList lines =
+        panel.GridText(QLatin1Char('\t'), false).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), panel.Grid()->rowCount());
+    QCOMPARE(lines.first().count('\t'), 2);
+    // With the decimal comma a value holding a comma is quoted in the CSV.
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    Find<QPushButton>(Column(0), "btnClear")->click();
+    const QString csv = panel.GridText(QLatin1Char(','), true);
+    QLocale::setDefault(QLocale::c());
+    QVERIFY2(csv.contains(QRegularExpression("\"[0-9]+,[0-9]+\"")), qPrintable(csv.left(300)));
+    const QString file = home->filePath(QStringLiteral("aquatic.csv"));
+    Column(0).frAsmt[0]->SaveToCsvFile(file);
+    QFile saved(file);
+    QVERIFY(saved.open(QIODevice::ReadOnly));
+    QVERIFY(saved.readAll().endsWith("\r\n"));
+  }
+};
+
+QTEST_MAIN(TestCompare)
+#include "tst_compare.moc"
