@@ -7,6 +7,7 @@
 #include "core/model/TPRA.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/app/uUtils.h"
 #include "gui/report/TComparePage.h"
 #include "gui/report/TfrComparePRA.h"
 #include "gui/report/TfrCompareResults.h"
@@ -19,6 +20,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QtTest>
@@ -178,6 +180,15 @@ class TestCompare : public QObject {
     data = std::make_unique<Tdm>();
     w = std::make_unique<TfrmMain>(*data);
     QVERIFY(Find<QCheckBox>(*w, "chkMarkDifferences")->isChecked());
+  }
+
+  void aLampOpensItsItemOnItsTopicPage() {
+    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    QTest::mouseClick(Column(1).frSel[0]->ledSC, Qt::LeftButton);
+    QCOMPARE(Find<QStackedWidget>(*w, "pcMain")->currentWidget()->objectName(), QStringLiteral("tsAquatic"));
+    Find<QAction>(*w, "actCompare")->trigger();
+    QTest::mouseClick(Column(1).frSel[0]->ledAI, Qt::LeftButton);
+    QCOMPARE(Find<QStackedWidget>(*w, "pcMain")->currentWidget()->objectName(), QStringLiteral("tsPesticide"));
   }
 
   void panelsCopyAndSaveTheirList() {

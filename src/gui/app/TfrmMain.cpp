@@ -449,10 +449,12 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   step();
   manager_ = std::make_unique<TManager>(data_);
   workspace_ = new TWorkspace(*tsHome, topicPages_, data_, *manager_, this);
-  connect(workspace_, &TWorkspace::ShowTopicRequested, this, [this](int topic, int id) {
+  const auto showItem = [this](int topic, int id) {
     topicActions_.at(topic)->trigger();
     workspace_->ItemFrame(topic)->SelectItemById(id);
-  });
+  };
+  connect(workspace_, &TWorkspace::ShowTopicRequested, this, showItem);
+  connect(tsCompare, &TComparePage::ShowItemRequested, this, showItem);
   connect(workspace_, &TWorkspace::ShowResultsRequested, this, &TfrmMain::ShowResults);
   TBatchPageHost batchHost;
   batchHost.ChooseSource = [this](const QString& title, const QString& filter) {

@@ -28,6 +28,10 @@ TComparePage::TComparePage(QWidget* parent)
   bar->setContentsMargins(6, 2, 6, 2);
   auto* exportButton = new QPushButton(QStringLiteral("Export PRAs to MS Excel"), this);
   exportButton->setObjectName(QStringLiteral("btnExportSelected"));
+  // Columns are not added at run time: the button is there, hidden.
+  auto* addButton = new QPushButton(QStringLiteral("Add PRA"), this);
+  addButton->setObjectName(QStringLiteral("btnAddPRA"));
+  addButton->hide();
   chkMarkDifferences = new QCheckBox(QStringLiteral("Mark differences"), this);
   chkMarkDifferences->setObjectName(QStringLiteral("chkMarkDifferences"));
   chkOnlyDifferences = new QCheckBox(QStringLiteral("Only differences"), this);
@@ -96,6 +100,7 @@ void TComparePage::CreateColumns(Tdm& data, TManager& manager, TPropertiesGUI& p
     for (TfrCompareResults* panel : column->frAsmt)
       panel->SetProgressBar(progressBar_);
     connect(column, &TfrComparePRA::Recalculated, this, &TComparePage::MarkDifferences);
+    connect(column, &TfrComparePRA::ShowItemRequested, this, &TComparePage::ShowItemRequested);
     split_->addWidget(column);
     columns_.push_back(column);
   }

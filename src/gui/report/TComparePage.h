@@ -37,6 +37,10 @@ class TComparePage : public TPage {
 
   static constexpr int LabelColumnWidth = 75;
 
+ signals:
+  // A lamp of a column was clicked: that item on its topic page.
+  void ShowItemRequested(int topicType, int id);
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;

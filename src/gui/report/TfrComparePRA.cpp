@@ -54,6 +54,7 @@ TfrComparePRA::TfrComparePRA(int columnIndex, QWidget* parent) : QWidget(parent)
   for (int i = 0; i < 6; ++i) {
     frSel[i] = new TfrSelectScenario(settings);
     frSel[i]->setObjectName(QLatin1String(names[i]));
+    connect(frSel[i], &TfrSelectScenario::ShowItemRequested, this, &TfrComparePRA::ShowItemRequested);
     grid->addWidget(frSel[i]);
   }
   layout->addWidget(

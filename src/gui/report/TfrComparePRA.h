@@ -39,6 +39,7 @@ class TfrComparePRA : public QWidget {
 
  signals:
   void Recalculated();
+  void ShowItemRequested(int topicType, int id);
 
  private:
   void SelectItem(TLookupCombo& lookup, int& id);

@@ -6,6 +6,7 @@
 #include "gui/app/uUtils.h"
 #include "gui/workspace/TframeAssessment.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 
 TfrSelectScenario::TfrSelectScenario(QWidget* parent) : QFrame(parent) {
@@ -15,6 +16,8 @@ TfrSelectScenario::TfrSelectScenario(QWidget* parent) : QFrame(parent) {
   for (auto [led, name] : {std::pair{&ledSC, "ledSC"}, {&ledAP, "ledAP"}, {&ledAI, "ledAI"}}) {
     *led = new TLed(this);
     (*led)->setObjectName(QLatin1String(name));
+    (*led)->installEventFilter(this);
+    (*led)->setCursor(Qt::PointingHandCursor);
     layout->addWidget(*led);
   }
   lkpScen = new TLookupCombo(this);
@@ -42,4 +45,13 @@ void TfrSelectScenario::lkpScenChange() {
   TTopic* topic = PRA->GetTopic(AreaType);
   topic->ClearValues({vtAll});
   if (TDataSet* ds = lkpScen->DataSet(); ds && ds->Active() && ds->RecNo() >= 0) topic->LoadFromRow(*ds);
+}
+
+bool TfrSelectScenario::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::MouseButtonRelease && PRA) {
+    if (watched == ledAI) emit ShowItemRequested(ttPesticide, PRA->AiId);              // ledAIClick
+    if (watched == ledAP) emit ShowItemRequested(ttApplication, PRA->ApId);            // ledAPClick
+    if (watched == ledSC) emit ShowItemRequested(AreaType, PRA->GetTopicId(AreaType)); // ledSCClick
+  }
+  return QFrame::eventFilter(watched, event);
 }

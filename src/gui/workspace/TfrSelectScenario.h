@@ -24,4 +24,12 @@ class TfrSelectScenario : public QFrame {
   bool RefreshLeds();
   // Clears the area's topic and loads the chosen scenario into it.
   void lkpScenChange();
+
+ signals:
+  // A click on a lamp: the topic page of that item (pesticide, application or
+  // the area's scenario) with the PRA's item chosen.
+  void ShowItemRequested(int topicType, int id);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 };
