@@ -1,5 +1,6 @@
 // Speed of the two things every assessment does: loading a PRA's items by id
 // and calculating all six areas. Figures go into issue notes, not tests.
+#include "core/calc/uSafeDose.h"
 #include "core/data/TManager.h"
 #include "core/data/TPRALoader.h"
 #include "core/data/Tdm.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+
+#include "core/model/TPRA.h"
 
 namespace {
 
@@ -70,3 +73,17 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   return 0;
 }
+
+void SafeDoseReferencePRA(benchmark::State& state) {
+  TReference& r = Reference();
+  TPRA& pra = *r.manager.CurrentPRA;
+  pra.CalculateAll(false);
+  int evaluations = 0;
+  for (auto _ : state) {
+    const TSafeDose dose = ComputeSafeDose(pra, r.manager.Service->VariableList);
+    evaluations = dose.Evaluations;
+    benchmark::DoNotOptimize(dose.NoRisk.Dose);
+  }
+  state.counters["evaluations"] = evaluations;
+}
+BENCHMARK(SafeDoseReferencePRA)->Unit(benchmark::kMillisecond);

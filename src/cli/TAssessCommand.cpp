@@ -69,13 +69,12 @@ void TAssessCommand::AddOptions(QCommandLineParser& parser) {
         {QLatin1String(option), QStringLiteral("%1 item.").arg(TopicTypeToName(type)), QStringLiteral("NAME")});
 }
 
-int TAssessCommand::Execute(const QCommandLineParser& parser) {
+int TAssessCommand::LoadAndCalculate(const QCommandLineParser& parser, TSession& session) {
   if (!parser.positionalArguments().isEmpty())
     return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
   if (!parser.isSet(QStringLiteral("main")) || !parser.isSet(QStringLiteral("ai")))
-    return Fail(2, QStringLiteral("assess: --main FILE and --ai FILE are required"));
+    return Fail(2, QStringLiteral("%1: --main FILE and --ai FILE are required").arg(QLatin1String(Name())));
 
-  TSession session;
   if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
   if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
   TPRA& pra = *session.Manager.CurrentPRA;
@@ -98,7 +97,13 @@ int TAssessCommand::Execute(const QCommandLineParser& parser) {
   }
   loader.LoadItems(pra);
   pra.CalculateAll(false);
+  return 0;
+}
 
+int TAssessCommand::Execute(const QCommandLineParser& parser) {
+  TSession session;
+  if (const int code = LoadAndCalculate(parser, session); code != 0) return code;
+  const TPRA& pra = *session.Manager.CurrentPRA;
   const QJsonArray assessments = Assessments(pra);
   if (Format() == QLatin1String("json"))
     PrintJson(pra, assessments);

@@ -6,6 +6,7 @@
 #include <QJsonValue>
 
 class TPRA;
+class TSession;
 
 // assess: loads a saved PRA and/or named items, calculates all six
 // assessments and prints the outcome as text, json or csv.
@@ -19,6 +20,9 @@ class TAssessCommand : public TCommand {
   static QJsonArray Assessments(const TPRA& pra);
 
  protected:
+  // The options' PRA and items loaded into the session's current PRA and
+  // calculated; 0, or the exit code after a message.
+  int LoadAndCalculate(const QCommandLineParser& parser, TSession& session);
   QString Description() const override;
   QStringList Formats() const override;
   void AddOptions(QCommandLineParser& parser) override;

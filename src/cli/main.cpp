@@ -6,6 +6,7 @@
 #include "cli/TCatalogueCommand.h"
 #include "cli/TExportCommand.h"
 #include "cli/TItemsCommand.h"
+#include "cli/TSafeDoseCommand.h"
 #include "cli/TValidateCommand.h"
 #include "core/data/TDialogs.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TExportCommand>());
   commands.push_back(std::make_unique<TValidateCommand>());
   commands.push_back(std::make_unique<TBatchCommand>());
+  commands.push_back(std::make_unique<TSafeDoseCommand>());
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);

@@ -307,3 +307,27 @@ TEST_F(Cli, ABatchCaseGivesWhatAssessGivesForTheSameItems) {
   EXPECT_TRUE(parts.first().startsWith("1,North,F1,P1,Apple"));
   EXPECT_EQ(Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--shard", "3/2"}).Code, 2);
 }
+
+TEST_F(Cli, SafeDoseNamesTheLimitOfEachAreaAndOverall) {
+  const TRun r = Run({"safe-dose", "--main", main, "--ai", ai, "--pra", "Reference assessment", "--format", "json"});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QJsonObject o = Json(r);
+  EXPECT_EQ(o["dose"]["name"].toString(), "M");
+  EXPECT_EQ(o["dose"]["unit"].toString(), "g/ha");
+  const double m = o["dose"]["value"].toDouble();
+  const QJsonArray areas = o["areas"].toArray();
+  ASSERT_EQ(areas.size(), 6);
+  const char* order[] = {"Aquatic", "Terrestrial", "Bees", "NTA", "Groundwater", "Dietary"};
+  double smallest = 1e300;
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(areas[i]["area"].toString(), order[i]);
+    if (areas[i]["noRisk"].isDouble()) smallest = std::min(smallest, areas[i]["noRisk"].toDouble());
+  }
+  // Bees are proportional to the dose: the limit is M / ETRBEE.
+  const QJsonObject assessed = Json(Assess({"--pra", "Reference assessment", "--format", "json"}));
+  const double etrBee = assessed["assessments"][2]["etr1"]["value"].toDouble();
+  EXPECT_NEAR(areas[2]["noRisk"].toDouble(), m / etrBee, 1e-7 * m / etrBee);
+  EXPECT_EQ(areas[2]["limitedBy"].toString(), "Bees ETRBEE");
+  EXPECT_EQ(o["overall"]["noRisk"].toDouble(), smallest);
+  EXPECT_EQ(Run({"safe-dose", "--main", main}).Code, 2);
+}

@@ -1,0 +1,132 @@
+#include "core/calc/uSafeDose.h"
+
+#include "core/calc/uCalc.h"
+#include "core/model/TPRA.h"
+#include "core/model/TVariableList.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double LowestFactor = 1e-6, HighestFactor = 1e6, Precision = 1e-9;
+const TTopicType Areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+
+// A PRA to evaluate on: each evaluation takes the state of the base again.
+class TEvaluator {
+ public:
+  TEvaluator(const TPRA& base, const TVariableList& catalogue) : base_(base), work_(catalogue) {
+    m_ = base.ApplicationTopic->FindValue("M")->Value;
+    const TVariableValue* stacked = base.ApplicationTopic->FindValue("MSTACKED");
+    mStacked_ = stacked ? stacked->Value : UNDEFINED_VALUE;
+  }
+  // The ETR's value at factor f (undefined: -9999).
+  double Etr(double f, int area, const char* name) {
+    for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+      work_.GetTopic(t)->CopyLoaded(*base_.GetTopic(t));
+    work_.ApplicationTopic->SetValue("M", m_ * f);
+    if (mStacked_ != UNDEFINED_VALUE) work_.ApplicationTopic->SetValue("MSTACKED", mStacked_ * f);
+    work_.CalculateAll(false);
+    ++Evaluations;
+    const TVariableValue* v = work_.GetAssessment(area)->Scenario->FindValue(name);
+    return v ? v->Value : UNDEFINED_VALUE;
+  }
+  double M() const { return m_; }
+  int Evaluations = 0;
+
+ private:
+  const TPRA& base_;
+  TPRA work_;
+  double m_, mStacked_;
+};
+
+// The largest factor at which the ETR stays below the line.
+// No Risk wants an ETR below 1; Possible Risk allows one of 100 itself.
+bool Below(double etr, double line) {
+  return line >= 100 ? etr <= line : etr < line;
+}
+
+TDoseLimit LimitOf(TEvaluator& e, int area, const char* name, double line) {
+  TDoseLimit limit;
+  limit.LimitedBy = QStringLiteral("%1 %2").arg(TopicTypeToName(area), QLatin1String(name));
+  const double low = e.Etr(LowestFactor, area, name);
+  if (low == UNDEFINED_VALUE || !std::isfinite(low)) {
+    limit.Reason = QStringLiteral("not calculated at the smallest dose");
+    return limit;
+  }
+  if (!Below(low, line)) {
+    limit.Reason = QStringLiteral("above the line even at a millionth of the dose");
+    return limit;
+  }
+  const double high = e.Etr(HighestFactor, area, name);
+  if (high != UNDEFINED_VALUE && std::isfinite(high) && Below(high, line)) {
+    limit.Reason = QStringLiteral("not reached up to a million times the dose");
+    return limit;
+  }
+  // Bisection on the logarithm of the factor: lo below the line, hi at or above.
+  double lo = LowestFactor, hi = HighestFactor;
+  while (hi / lo > 1 + Precision) {
+    const double mid = std::sqrt(lo * hi);
+    const double etr = e.Etr(mid, area, name);
+    if (etr != UNDEFINED_VALUE && std::isfinite(etr) && Below(etr, line))
+      lo = mid;
+    else
+      hi = mid;
+  }
+  limit.Dose = e.M() * lo;
+  return limit;
+}
+
+// The smaller of two limits; one without a dose that is "not reached" does not limit.
+void Combine(TDoseLimit& into, const TDoseLimit& limit, bool& any) {
+  if (!limit.Dose) {
+    if (!any && into.Reason.isEmpty()) into.Reason = limit.Reason, into.LimitedBy = limit.LimitedBy;
+    return;
+  }
+  if (!into.Dose || *limit.Dose < *into.Dose) into = limit;
+  any = true;
+}
+
+} // namespace
+
+TSafeDose ComputeSafeDose(const TPRA& pra, const TVariableList& catalogue) {
+  TSafeDose result;
+  const TVariableValue* m = pra.ApplicationTopic->FindValue("M");
+  if (m) result.Unit = m->Variable->Unit;
+  result.M = m ? m->Value : UNDEFINED_VALUE;
+  result.HasDose = m && m->Value != UNDEFINED_VALUE && m->Value > 0;
+  TEvaluator evaluator(pra, catalogue);
+  bool anyNo = false, anyPossible = false;
+  for (TTopicType area : Areas) {
+    TAreaSafeDose a;
+    a.Area = area;
+    const TResultNames names = ResultNames(area);
+    const TTopic& scenario = *pra.GetAssessment(area)->Scenario;
+    bool anyAreaNo = false, anyAreaPossible = false;
+    for (const char* name : {names.Etr1, names.Etr2}) {
+      if (!name) continue;
+      const TVariableValue* v = scenario.FindValue(name);
+      const QString etrName = QStringLiteral("%1 %2").arg(TopicTypeToName(area), QLatin1String(name));
+      TDoseLimit no, possible;
+      if (!result.HasDose) {
+        no.Reason = possible.Reason = QStringLiteral("no dose M to scale");
+      } else if (!v || v->Value == UNDEFINED_VALUE) {
+        no.Reason = possible.Reason = QStringLiteral("not calculated (inputs incomplete)");
+      } else if (!std::isfinite(v->Value) || v->Value <= 0) {
+        no.Reason = possible.Reason = QStringLiteral("the ratio is not positive");
+      } else {
+        a.Calculated = true;
+        no = LimitOf(evaluator, area, name, 1.0);
+        possible = LimitOf(evaluator, area, name, 100.0);
+      }
+      if (no.LimitedBy.isEmpty()) no.LimitedBy = etrName;
+      if (possible.LimitedBy.isEmpty()) possible.LimitedBy = etrName;
+      Combine(a.NoRisk, no, anyAreaNo);
+      Combine(a.PossibleRisk, possible, anyAreaPossible);
+    }
+    Combine(result.NoRisk, a.NoRisk, anyNo);
+    Combine(result.PossibleRisk, a.PossibleRisk, anyPossible);
+    result.Areas.push_back(a);
+  }
+  result.Evaluations = evaluator.Evaluations;
+  return result;
+}

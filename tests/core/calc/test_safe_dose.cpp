@@ -1,0 +1,106 @@
+// The safe dose on the reference PRA, against hand-worked values and against
+// the models themselves at the limits found.
+#include "TestSupport.h"
+#include "core/calc/uSafeDose.h"
+#include "core/data/TPRALoader.h"
+#include "core/model/TPRA.h"
+
+#include <QFile>
+
+namespace {
+
+struct SafeDoseFixture : ::testing::Test {
+  TRecordingDialogs dialogs;
+  QTemporaryDir dir;
+  Tdm data;
+  TManager manager{data};
+  std::unique_ptr<TPRA> pra;
+
+  void SetUp() override {
+    const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
+    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
+    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
+    for (const QString& f : {main, ai})
+      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(manager.ConnectMainDatabase(main));
+    ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+    pra = std::make_unique<TPRA>(manager.Service->VariableList);
+    TPRALoader loader(data);
+    loader.SelectPRA(*pra, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
+  }
+  void Load(int pesticide = 0) {
+    if (pesticide) pra->SetTopicId(ttPesticide, pesticide);
+    TPRALoader(data).LoadItems(*pra);
+    pra->CalculateAll(false);
+  }
+  const TAreaSafeDose& Area(const TSafeDose& d, int area) {
+    for (const TAreaSafeDose& a : d.Areas)
+      if (a.Area == area) return a;
+    throw std::runtime_error("no such area");
+  }
+  // The ETR at dose M (and MSTACKED scaled alike) on a copy of the PRA.
+  double EtrAt(double dose, int area, const char* name) {
+    TPRA copy(manager.Service->VariableList);
+    for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+      copy.GetTopic(t)->CopyLoaded(*pra->GetTopic(t));
+    const double m = pra->ApplicationTopic->GetValue("M");
+    copy.ApplicationTopic->SetValue("M", dose);
+    if (!pra->ApplicationTopic->IsUndefined("MSTACKED"))
+      copy.ApplicationTopic->SetValue("MSTACKED", pra->ApplicationTopic->GetValue("MSTACKED") * dose / m);
+    copy.CalculateAll(false);
+    return copy.GetAssessment(area)->Scenario->GetValue(name);
+  }
+};
+
+} // namespace
+
+TEST_F(SafeDoseFixture, BeesAreProportionalToTheDose) {
+  Load();
+  const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  const double m = pra->ApplicationTopic->GetValue("M");
+  const double etr = pra->Bees->Scenario->GetValue("ETRBEE");
+  // ETRBEE = rate / (LD50 x EF_B): the dose at ETR 1 is M / ETR.
+  const TAreaSafeDose& bees = Area(d, ttBees);
+  ASSERT_TRUE(bees.NoRisk.Dose && bees.PossibleRisk.Dose);
+  EXPECT_NEAR(*bees.NoRisk.Dose, m / etr, 1e-8 * m / etr);
+  EXPECT_NEAR(*bees.PossibleRisk.Dose, 100 * m / etr, 1e-6 * m / etr);
+  EXPECT_EQ(bees.NoRisk.LimitedBy, "Bees ETRBEE");
+  EXPECT_EQ(d.M, m);
+  EXPECT_EQ(d.Unit, "g/ha");
+}
+
+TEST_F(SafeDoseFixture, EveryLimitFoundBracketsTheLineOnTheModels) {
+  Load();
+  const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  ASSERT_TRUE(d.NoRisk.Dose);
+  // The overall limit is the smallest of the areas'.
+  for (const TAreaSafeDose& a : d.Areas)
+    if (a.NoRisk.Dose) {
+      EXPECT_LE(*d.NoRisk.Dose, *a.NoRisk.Dose);
+    }
+  for (const TAreaSafeDose& a : d.Areas) {
+    for (const auto& [limit, line] : {std::pair{&a.NoRisk, 1.0}, {&a.PossibleRisk, 100.0}}) {
+      if (!limit->Dose) continue;
+      const QByteArray name = limit->LimitedBy.section(' ', 1).toLatin1();
+      EXPECT_LE(EtrAt(*limit->Dose * (1 - 1e-7), a.Area, name.constData()), line) << limit->LimitedBy;
+      EXPECT_GE(EtrAt(*limit->Dose * (1 + 1e-7), a.Area, name.constData()), line) << limit->LimitedBy;
+    }
+  }
+}
+
+TEST_F(SafeDoseFixture, NotReachedAndNotCalculatedGiveNoDoseAndSayWhy) {
+  Load(3); // 2,4-D: hardly any of it reaches groundwater
+  pra->Bees->Scenario->SetValue("EF_B", UNDEFINED_VALUE);
+  pra->CalculateAll(false);
+  const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  const TAreaSafeDose& groundwater = Area(d, ttGroundwater);
+  EXPECT_TRUE(groundwater.Calculated);
+  EXPECT_FALSE(groundwater.NoRisk.Dose);
+  EXPECT_TRUE(groundwater.NoRisk.Reason.contains("not reached")) << groundwater.NoRisk.Reason;
+  const TAreaSafeDose& bees = Area(d, ttBees);
+  EXPECT_FALSE(bees.Calculated);
+  EXPECT_FALSE(bees.NoRisk.Dose);
+  EXPECT_TRUE(bees.NoRisk.Reason.contains("not calculated")) << bees.NoRisk.Reason;
+  // Nothing of the evaluations is left in the PRA.
+  EXPECT_TRUE(pra->Bees->Scenario->IsUndefined("ETRBEE"));
+}
