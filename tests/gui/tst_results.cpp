@@ -139,6 +139,11 @@ class TestResults : public QObject {
     QCOMPARE(Row(*values, row).mid(0, 6),
              QStringList({"OUTPUT", "SC", "CTOT", ctot->Variable->Label, GridValueText(*ctot), ctot->Variable->Unit}));
 
+    // The area's safe dose under the header, and the overall one on the Home page.
+    const QString safe = Find<QWidget>(*w, "tsResults")->findChild<QLabel*>("lblSafeDose")->text();
+    QVERIFY2(safe.startsWith("Safe dose of M") && safe.contains("Aquatic ETRWATER_A"), qPrintable(safe));
+    QVERIFY(Find<QWidget>(*w, "tsHome")->findChild<QLabel*>("lblSafeDose")->text().contains("no risk"));
+
     // A complete calculation leaves no messages: the log stays folded and empty.
     QVERIFY(Find<QPlainTextEdit>(*w, "mmLog")->toPlainText().isEmpty());
     QVERIFY(!Find<QPlainTextEdit>(*w, "mmLog")->isVisibleTo(CurrentPage()));

@@ -1,5 +1,6 @@
 #include "gui/app/TfrmMain.h"
 
+#include "core/calc/uSafeDose.h"
 #include "core/data/SqlTexts.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
@@ -22,6 +23,7 @@
 #include "gui/batch/TBatchPage.h"
 #include "gui/report/TComparePage.h"
 #include "gui/report/TPesticideListPage.h"
+#include "gui/report/uSafeDoseText.h"
 #include "gui/workspace/THomePage.h"
 #include "gui/workspace/TResultsPage.h"
 #include "gui/workspace/TTopicPage.h"
@@ -470,6 +472,7 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     if (!pra || !IsAreaTopicType(area)) return;
     TTopicPage* page = topicPages_.at(area);
     tsResults->ShowResults(*pra, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
+    tsResults->ShowSafeDose(SafeDoseAreaText(ComputeSafeDose(*pra, manager_->Service->VariableList), area));
     ShowPage(tsResults);
   });
   workspace_->SetupFrames();
@@ -589,6 +592,8 @@ void TfrmMain::ShowResults(int area) {
   if (!manager_ || !manager_->CurrentPRA || !IsAreaTopicType(area)) return;
   TTopicPage* page = topicPages_.at(area);
   tsResults->ShowResults(*manager_->CurrentPRA, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
+  tsResults->ShowSafeDose(
+      SafeDoseAreaText(ComputeSafeDose(*manager_->CurrentPRA, manager_->Service->VariableList), area));
   ShowPage(tsResults);
 }
 

@@ -1,5 +1,8 @@
 #include "gui/workspace/THomePage.h"
 
+#include "core/calc/uSafeDose.h"
+#include "gui/report/uSafeDoseText.h"
+
 #include "core/data/Tdm.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/TLookupCombo.h"
@@ -148,6 +151,16 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   aLayout->addWidget(scroll, 1, 0);
   aLayout->setRowStretch(1, 1);
+  // The overall safe dose in the free end of the heading row, so the six
+  // panels keep their room; each panel's tooltip gives its area's.
+  lblSafeDose = new QLabel(assessments);
+  lblSafeDose->setObjectName(QStringLiteral("lblSafeDose"));
+  lblSafeDose->setTextFormat(Qt::RichText);
+  lblSafeDose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  QFont small = lblSafeDose->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  lblSafeDose->setFont(small);
+  aLayout->addWidget(lblSafeDose, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
   selLayout->addWidget(assessments, 1);
   return tsScenSelect;
 }
@@ -177,4 +190,12 @@ bool THomePage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   return TPage::eventFilter(watched, event);
+}
+
+void THomePage::ShowSafeDose(const TSafeDose& dose) {
+  lblSafeDose->setText(SafeDoseSummary(dose));
+  lblSafeDose->setToolTip(SafeDoseText(dose) + QStringLiteral("<br><br>") + SafeDoseDefinition());
+  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  for (size_t i = 0; i < assessments_.size() && i < std::size(areas); ++i)
+    assessments_[i]->setToolTip(SafeDoseAreaText(dose, areas[i]));
 }

@@ -24,6 +24,10 @@ struct THomePageActions {
 
 // The Home page: the open databases, the saved PRAs, the eight item lookups
 // and the six assessment panels; a second tab holds the batch page.
+class QLabel;
+
+struct TSafeDose;
+
 class THomePage : public TPage {
   Q_OBJECT
  public:
@@ -32,6 +36,8 @@ class THomePage : public TPage {
   TLookupCombo* Lookup(int topicType) const { return lookups_.at(topicType); }
   // Aquatic, terrestrial, bees, NTA, groundwater, dietary.
   const std::vector<TframeAssessment*>& AssessmentFrames() const { return assessments_; }
+  // The largest doses without risk, per area and overall, under the panels.
+  void ShowSafeDose(const TSafeDose& dose);
   TframeManageItem* PRAFrame() const { return frameManagePRA; }
   QAction* TopicAction(int topicType) const { return actions_.TopicPages.at(topicType); }
   // The path box of a database kind (main or AI); empty: none is open.
@@ -56,4 +62,5 @@ class THomePage : public TPage {
   QWidget* batchPage_ = nullptr;
   std::array<TLookupCombo*, TOPIC_TYPE_COUNT> lookups_{};
   std::vector<TframeAssessment*> assessments_;
+  QLabel* lblSafeDose = nullptr;
 };

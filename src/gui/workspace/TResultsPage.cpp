@@ -5,6 +5,7 @@
 #include "core/report/uValueText.h"
 #include "gui/app/uUtils.h"
 #include "gui/report/uExportUI.h"
+#include "gui/report/uSafeDoseText.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -103,6 +104,12 @@ TResultsPage::TResultsPage(QWidget* parent)
   lblResults2->setMargin(6);
   lblResults2->setAutoFillBackground(true);
   PageLayout()->addWidget(lblResults2);
+  lblSafeDose = new QLabel(this);
+  lblSafeDose->setObjectName(QStringLiteral("lblSafeDose"));
+  lblSafeDose->setWordWrap(true);
+  lblSafeDose->setMargin(4);
+  lblSafeDose->setToolTip(SafeDoseDefinition());
+  PageLayout()->addWidget(lblSafeDose);
 
   mmLog = new QPlainTextEdit;
   mmLog->setObjectName(QStringLiteral("mmLog"));
@@ -231,4 +238,8 @@ void TResultsPage::Export() {
 
 void TResultsPage::SetProgressBar(QProgressBar* bar) {
   progressBar_ = bar;
+}
+
+void TResultsPage::ShowSafeDose(const QString& text) {
+  lblSafeDose->setText(text);
 }

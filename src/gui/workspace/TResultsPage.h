@@ -37,6 +37,8 @@ class TResultsPage : public TPage {
   // Fills the page for an area (a TTopicType of the six areas) of the PRA;
   // the header takes the area page's title and colour.
   void ShowResults(const TPRA& pra, int area, const QString& areaTitle, const QColor& areaColour);
+  // The area's safe dose under the header.
+  void ShowSafeDose(const QString& text);
   // Where exports show their progress (the main window's bar).
   void SetProgressBar(QProgressBar* bar);
 
@@ -50,6 +52,7 @@ class TResultsPage : public TPage {
   void Print();
   void Export();
   QLabel* lblResults2;
+  QLabel* lblSafeDose;
   QPlainTextEdit* mmLog;
   TRollOut* JvRollOutLog;
   QTableWidget* sgOutputVarVals;

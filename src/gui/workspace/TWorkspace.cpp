@@ -1,5 +1,7 @@
 #include "gui/workspace/TWorkspace.h"
 
+#include "core/calc/uSafeDose.h"
+
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
@@ -251,6 +253,8 @@ void TWorkspace::UpdateAssessmentInfo() {
   pra.CalculateAll(false);
   for (TframeAssessment* f : home_.AssessmentFrames())
     f->RefreshPanel();
+  // About 2 ms: it follows every recalculation.
+  home_.ShowSafeDose(ComputeSafeDose(pra, manager_.Service->VariableList));
   pra.PRAName = home_.PRAFrame()->dbLkp->currentText();
   pra.ApplicationName = HomeLookup(ttApplication)->currentText();
   pra.PesticideName = HomeLookup(ttPesticide)->currentText();
