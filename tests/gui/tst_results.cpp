@@ -8,6 +8,7 @@
 #include "core/report/uValueText.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/report/TRiskProfile.h"
 #include "gui/report/uExportUI.h"
 #include "gui/workspace/TResultsPage.h"
 #include "gui/workspace/TWorkspace.h"
@@ -163,6 +164,33 @@ class TestResults : public QObject {
     const QByteArray bytes = file.readAll();
     QVERIFY(bytes.startsWith("%PDF"));
     QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+  }
+
+  void theRiskProfileShowsEveryRatioAndMarksForcedOnes() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1400, 900); // room for the profile beside the panels
+    QTest::qWait(100);
+    auto* profile = Find<QWidget>(*w, "tsHome")->findChild<TRiskProfile*>("chtRiskProfile");
+    QVERIFY(profile);
+    QCOMPARE(profile->Bars().size(), size_t(9)); // two ratios for three areas, one for the others
+    for (const auto& bar : profile->Bars())
+      QVERIFY(!bar.Forced);
+    if (const QString shot = qEnvironmentVariable("ZELVAN_SCREENSHOT"); !shot.isEmpty())
+      w->grab().save(shot + "-home.png");
+    // The results page: the area's ratios only; the chart saves as SVG.
+    ShowResults(ttNTA);
+    auto* areaProfile = Find<QWidget>(*w, "tsResults")->findChild<TRiskProfile*>("chtRiskProfile");
+    QCOMPARE(areaProfile->Bars().size(), size_t(2));
+    const QString svg = home->filePath(QStringLiteral("profile.svg"));
+    QVERIFY(areaProfile->SaveSvg(svg));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().contains("<svg"));
+    if (const QString shot = qEnvironmentVariable("ZELVAN_SCREENSHOT"); !shot.isEmpty())
+      w->grab().save(shot + "-results.png");
   }
 
   void theLogListsTheMessagesOfEachTopic() {

@@ -1,6 +1,7 @@
 #include "gui/workspace/THomePage.h"
 
 #include "core/calc/uSafeDose.h"
+#include "gui/report/TRiskProfile.h"
 #include "gui/report/uSafeDoseText.h"
 
 #include "core/data/Tdm.h"
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -149,7 +152,21 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  aLayout->addWidget(scroll, 1, 0);
+  // The risk profile beside the panels; it gives way to them on a narrow
+  // window and can be dragged away.
+  auto* split = new QSplitter(Qt::Horizontal, assessments);
+  split->setObjectName(QStringLiteral("splAssessments"));
+  split->addWidget(scroll);
+  riskProfile_ = new TRiskProfile(split);
+  riskProfile_->setMinimumWidth(0);
+  split->addWidget(riskProfile_);
+  // The panels keep the width their content needs; the profile takes the rest
+  // (none at 1024 pixels: it can be dragged out, or read on the results page).
+  scroll->setMinimumWidth(panels->minimumSizeHint().width() + scroll->verticalScrollBar()->sizeHint().width());
+  split->setStretchFactor(0, 0);
+  split->setStretchFactor(1, 1);
+  split->setCollapsible(0, false);
+  aLayout->addWidget(split, 1, 0);
   aLayout->setRowStretch(1, 1);
   // The overall safe dose in the free end of the heading row, so the six
   // panels keep their room; each panel's tooltip gives its area's.
@@ -198,4 +215,8 @@ void THomePage::ShowSafeDose(const TSafeDose& dose) {
   const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
   for (size_t i = 0; i < assessments_.size() && i < std::size(areas); ++i)
     assessments_[i]->setToolTip(SafeDoseAreaText(dose, areas[i]));
+}
+
+void THomePage::ShowRiskProfile(const TPRA& pra) {
+  riskProfile_->SetPRA(pra);
 }

@@ -38,6 +38,8 @@ class THomePage : public TPage {
   const std::vector<TframeAssessment*>& AssessmentFrames() const { return assessments_; }
   // The largest doses without risk, per area and overall, under the panels.
   void ShowSafeDose(const TSafeDose& dose);
+  // Every ratio of the PRA as a chart beside the panels.
+  void ShowRiskProfile(const class TPRA& pra);
   TframeManageItem* PRAFrame() const { return frameManagePRA; }
   QAction* TopicAction(int topicType) const { return actions_.TopicPages.at(topicType); }
   // The path box of a database kind (main or AI); empty: none is open.
@@ -63,4 +65,5 @@ class THomePage : public TPage {
   std::array<TLookupCombo*, TOPIC_TYPE_COUNT> lookups_{};
   std::vector<TframeAssessment*> assessments_;
   QLabel* lblSafeDose = nullptr;
+  class TRiskProfile* riskProfile_ = nullptr;
 };

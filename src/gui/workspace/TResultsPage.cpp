@@ -4,6 +4,7 @@
 #include "core/model/TVariable.h"
 #include "core/report/uValueText.h"
 #include "gui/app/uUtils.h"
+#include "gui/report/TRiskProfile.h"
 #include "gui/report/uExportUI.h"
 #include "gui/report/uSafeDoseText.h"
 
@@ -110,6 +111,9 @@ TResultsPage::TResultsPage(QWidget* parent)
   lblSafeDose->setMargin(4);
   lblSafeDose->setToolTip(SafeDoseDefinition());
   PageLayout()->addWidget(lblSafeDose);
+  riskProfile_ = new TRiskProfile(this);
+  riskProfile_->setFixedHeight(90);
+  PageLayout()->addWidget(riskProfile_);
 
   mmLog = new QPlainTextEdit;
   mmLog->setObjectName(QStringLiteral("mmLog"));
@@ -168,6 +172,7 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
     grid->clearContents();
   const TAssessment* a = pra.GetAssessment(area);
   if (!a) return;
+  riskProfile_->SetPRA(pra, {area});
 
   int row = 0;
   for (const TVariableValue& v : a->Scenario->Values)

@@ -53,6 +53,7 @@ class TResultsPage : public TPage {
   void Export();
   QLabel* lblResults2;
   QLabel* lblSafeDose;
+  class TRiskProfile* riskProfile_;
   QPlainTextEdit* mmLog;
   TRollOut* JvRollOutLog;
   QTableWidget* sgOutputVarVals;

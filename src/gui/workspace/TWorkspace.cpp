@@ -2,6 +2,8 @@
 
 #include "core/calc/uSafeDose.h"
 
+#include <QCheckBox>
+
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
@@ -68,6 +70,10 @@ void TWorkspace::SetupFrames() {
     // The lamps lead to the page where the input is edited, on the item in use.
     f->ShowItem = [this](int topicType, int id) { emit ShowTopicRequested(topicType, id); };
     f->ShowResults = [this](int area) { emit ShowResultsRequested(area); };
+    // A forced calculation changes a ratio: the profile follows.
+    connect(f->chkForceCalc, &QCheckBox::clicked, this, [this] {
+      if (manager_.IsReady()) home_.ShowRiskProfile(*manager_.CurrentPRA);
+    });
   }
 
   TframeManageItem* frameManagePRA = home_.PRAFrame();
@@ -255,6 +261,7 @@ void TWorkspace::UpdateAssessmentInfo() {
     f->RefreshPanel();
   // About 2 ms: it follows every recalculation.
   home_.ShowSafeDose(ComputeSafeDose(pra, manager_.Service->VariableList));
+  home_.ShowRiskProfile(pra);
   pra.PRAName = home_.PRAFrame()->dbLkp->currentText();
   pra.ApplicationName = HomeLookup(ttApplication)->currentText();
   pra.PesticideName = HomeLookup(ttPesticide)->currentText();
