@@ -1,5 +1,7 @@
 #include "core/model/TVariable.h"
 
+#include <vector>
+
 #include "core/data/TDialogs.h"
 
 namespace {
@@ -29,4 +31,30 @@ TVariableTopic StrToTopic(const QString& text) {
   for (int t = toScenario; t <= toApplication; ++t)
     if (text == QLatin1String(TopicTexts[t])) return static_cast<TVariableTopic>(t);
   throw EZelvanError(QStringLiteral("Undefined situation 4"));
+}
+
+namespace {
+
+// Every variable a value ever named, by number; 0 stands for none. Numbers
+// are never reused, so a number always finds the variable it was given for.
+std::vector<const TVariable*>& Registry() {
+  static std::vector<const TVariable*> registry{nullptr};
+  return registry;
+}
+
+} // namespace
+
+std::uint32_t TVariableRef::Register(const TVariable* variable) {
+  std::vector<const TVariable*>& registry = Registry();
+  table_ = registry.data();
+  size_ = static_cast<std::uint32_t>(registry.size());
+  if (!variable) return 0;
+  if (variable->Registered == 0 || variable->Registered >= registry.size() ||
+      registry[variable->Registered] != variable) {
+    variable->Registered = static_cast<std::uint32_t>(registry.size());
+    registry.push_back(variable);
+    table_ = registry.data();
+    size_ = static_cast<std::uint32_t>(registry.size());
+  }
+  return variable->Registered;
 }

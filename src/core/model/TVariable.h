@@ -45,6 +45,7 @@ class TVariable {
   double RangeMax = std::numeric_limits<double>::infinity();
   TTopicTypeSet Required;
   mutable std::int8_t DerivedRule = -1; // which derived-value rule the name starts, once looked up (calc)
+  mutable std::uint32_t Registered = 0; // its number in the registry of TVariableRef, 0 before the first use
 
   bool HasConstant() const { return Constant != UNDEFINED_VALUE; }
   bool HasDefault() const { return Default != UNDEFINED_VALUE; }
@@ -57,3 +58,29 @@ QString VarTypeToStr(const TVariable& variable);
 TVariableType StrToVarType(const QString& text);
 QString TopicToStr(const TVariable& variable);
 TVariableTopic StrToTopic(const QString& text);
+
+// A variable by a 32-bit number instead of a pointer, so that a value (which
+// names its variable) takes 16 bytes rather than 24. Used like the pointer it
+// stands for (->, *, comparison); single-threaded, as the program is.
+class TVariableRef {
+ public:
+  TVariableRef() = default;
+  explicit TVariableRef(const TVariable* variable) : number_(NumberOf(variable)) {}
+  const TVariable* get() const { return table_[number_]; }
+  const TVariable* operator->() const { return get(); }
+  const TVariable& operator*() const { return *get(); }
+  operator const TVariable*() const { return get(); }
+
+ private:
+  // Inline: every value of every PRA asks, and a known variable answers at once.
+  static std::uint32_t NumberOf(const TVariable* variable) {
+    if (variable && variable->Registered != 0 && variable->Registered < size_ &&
+        table_[variable->Registered] == variable)
+      return variable->Registered;
+    return Register(variable);
+  }
+  static std::uint32_t Register(const TVariable* variable);
+  static inline const TVariable* const* table_ = nullptr; // the registry's entries
+  static inline std::uint32_t size_ = 0;
+  std::uint32_t number_ = 0;
+};

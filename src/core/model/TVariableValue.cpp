@@ -7,10 +7,10 @@
 #include <QHash>
 
 TVariableValue::TVariableValue(const TVariable* variable)
-    : Variable(variable), Value(variable->HasConstant()  ? variable->Constant
-                                : variable->HasDefault() ? variable->Default
-                                                         : UNDEFINED_VALUE),
-      Defined(Value != UNDEFINED_VALUE) {}
+    : Value(variable->HasConstant()  ? variable->Constant
+            : variable->HasDefault() ? variable->Default
+                                     : UNDEFINED_VALUE),
+      Variable(variable), Defined(Value != UNDEFINED_VALUE) {}
 
 namespace {
 
@@ -23,7 +23,7 @@ QHash<const TVariableValue*, QList<TValueControl*>>& Bindings() {
 } // namespace
 
 TVariableValue::TVariableValue(TVariableValue&& other) noexcept
-    : Variable(other.Variable), Value(other.Value), Defined(other.Defined) {
+    : Value(other.Value), Variable(other.Variable), Defined(other.Defined) {
   Q_ASSERT(!other.bound_);
 }
 
@@ -87,3 +87,6 @@ void TVariableValue::StoreBoundValue(double x) {
   for (TValueControl* control : controls)
     if (control->Tag() == 0) control->SetValueColour(colour);
 }
+
+// A PRA holds some 130 values: their size is most of its memory.
+static_assert(sizeof(TVariableValue) == 16, "a value is a double, a variable number and two flags");

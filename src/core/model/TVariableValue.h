@@ -24,8 +24,8 @@ class TVariableValue {
   TVariableValue(TVariableValue&& other) noexcept;
   TVariableValue& operator=(TVariableValue&&) = delete;
 
-  const TVariable* Variable; // not owned
   double Value;
+  TVariableRef Variable; // not owned; used as a pointer
   bool Defined;
   // The editors bound to the value (not owned; the first one's field is the
   // value's place). Few values ever have one, so they are kept aside rather
