@@ -193,6 +193,26 @@ class TestResults : public QObject {
       w->grab().save(shot + "-results.png");
   }
 
+  void aForcedRatioIsHatchedAndSaysSo() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    TPRA pra(w->Manager().Service->VariableList);
+    for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+      pra.GetTopic(t)->CopyLoaded(*w->Manager().CurrentPRA->GetTopic(t));
+    // The half-life of the water-sediment system only feeds the averages over
+    // time: without it the inputs are incomplete, yet the acute ratio comes out.
+    pra.PesticideTopic->SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
+    pra.CalculateAll(false);
+    QVERIFY(pra.Aquatic->Scenario->IsUndefined("ETRWATER_A"));
+    pra.Aquatic->Calculate(); // forced
+    TRiskProfile profile;
+    profile.SetPRA(pra, {ttAquatic});
+    bool forced = false;
+    for (const auto& bar : profile.Bars())
+      forced = forced || (bar.Label == "Aquatic ETRWATER_A" && bar.Forced);
+    QVERIFY2(forced, "a forced ratio drawn as calculated");
+  }
+
   void theLogListsTheMessagesOfEachTopic() {
     Start();
     ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
