@@ -131,14 +131,7 @@ int main(int argc, char** argv) {
   Tdm& data = session.Data;
   TManager& manager = session.Manager;
   const TPRA& reference = *session.Reference;
-  TBatchChoices choices;
-  choices.ApId = reference.ApId;
-  choices.AqId = reference.AqId;
-  choices.TeId = reference.TeId;
-  choices.BeId = reference.BeId;
-  choices.NtId = reference.NtId;
-  choices.GwId = reference.GwId;
-  choices.DiId = reference.DiId;
+  const TBatchChoices choices = ChoicesOf(reference);
 
   const QString tavex = dir.filePath("tavex.sqlite"), workbook = dir.filePath("template.xls");
   QElapsedTimer t;

@@ -20,7 +20,7 @@ const std::pair<int, const char*> ItemOptions[] = {{ttPesticide, "pesticide"},
                                                    {ttGroundwater, "groundwater"},
                                                    {ttDietary, "dietary"}};
 
-const TTopicType AreaOrder[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+constexpr const auto& AreaOrder = HomeAreaOrder;
 
 std::vector<TVariableValue*> Pointers(const TValueList& values) {
   return {values.begin(), values.end()};

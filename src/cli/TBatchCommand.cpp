@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <cstdio>
 #include <numeric>
-#include <unistd.h>
 
 namespace {
 
@@ -42,34 +41,8 @@ const TChoiceOption ChoiceOptions[] = {
 
 const char* const AreaKeys[] = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
 
-// Progress as one line on stderr, only on a terminal.
-class TLineProgress : public TProgress {
- public:
-  explicit TLineProgress(const char* what) : what_(what) {}
-  void SetMaximum(int maximum) override { maximum_ = maximum; }
-  void SetPosition(int position) override {
-    if (position % 1000 != 0 && position != maximum_) return;
-    std::fprintf(stderr, "\r%s %d/%d", what_, position, maximum_);
-    std::fflush(stderr);
-    shown_ = true;
-  }
-  ~TLineProgress() override {
-    if (shown_) std::fprintf(stderr, "\n");
-  }
-
- private:
-  const char* what_;
-  int maximum_ = 0;
-  bool shown_ = false;
-};
-
 QJsonValue Optional(const std::optional<double>& v) {
   return v ? QJsonValue(*v) : QJsonValue();
-}
-
-QString CsvField(const QString& text) {
-  if (!text.contains(QRegularExpression(QStringLiteral("[,\"\\r\\n]")))) return text;
-  return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
 }
 
 } // namespace
@@ -133,8 +106,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
     TPRA saved(catalogue);
     if (!loader.SelectPRA(saved, loader.FindItem(PRA_ITEM_TYPE, parser.value(QStringLiteral("pra")))))
       return Fail(1, QStringLiteral("unknown PRA \"%1\"").arg(parser.value(QStringLiteral("pra"))));
-    for (const TChoiceOption& o : ChoiceOptions)
-      choices.*o.Id = saved.GetTopicId(o.Topic);
+    choices = ChoicesOf(saved);
   }
   for (const TChoiceOption& o : ChoiceOptions) {
     if (!parser.isSet(QLatin1String(o.Option))) continue;
@@ -171,12 +143,8 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
       if (static_cast<int>(i % shards) == shard - 1) mine.push_back(std::move(cases[i]));
     cases.swap(mine);
   }
-  const bool terminal = isatty(STDERR_FILENO);
   std::vector<std::unique_ptr<TPRA>> pras;
-  {
-    TLineProgress progress("case");
-    RunBatch(cases, choices, catalogue, terminal ? &progress : nullptr, pras);
-  }
+  RunBatch(cases, choices, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
   if (parser.isSet(QStringLiteral("out"))) {
     std::vector<const TPRA*> list;
     for (const auto& p : pras)
@@ -185,9 +153,8 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
         RunDescription(QFileInfo(parser.value(QStringLiteral("main"))).absoluteFilePath(),
                        QFileInfo(parser.value(QStringLiteral("ai"))).absoluteFilePath(),
                        QFileInfo(path).absoluteFilePath(), QString(), QDateTime::currentDateTime());
-    TLineProgress progress("exporting case");
-    ExportPRAsToExcel(list, &description, parser.value(QStringLiteral("out")), terminal ? &progress : nullptr,
-                      QStringLiteral("batch"));
+    ExportPRAsToExcel(list, &description, parser.value(QStringLiteral("out")),
+                      TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(), QStringLiteral("batch"));
   }
 
   if (Format() == QLatin1String("json")) {
@@ -220,7 +187,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   }
   // Only the ratios and their classes: read directly, not through the full
   // assessment objects (a national source has hundreds of thousands of cases).
-  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  const auto& areas = HomeAreaOrder;
   for (size_t i = 0; i < cases.size(); ++i) {
     const TBatchCase& c = cases[i];
     const TPRA& pra = *pras[i];

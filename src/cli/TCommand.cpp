@@ -3,6 +3,7 @@
 #include <QLocale>
 #include <cmath>
 #include <cstdio>
+#include <unistd.h>
 
 QTextStream& TCommand::Out() {
   static QTextStream out(stdout);
@@ -24,6 +25,28 @@ QJsonValue TCommand::JsonNumber(double v) {
   if (v == -9999) return QJsonValue::Null;
   if (std::isinf(v) || std::isnan(v)) return NumberText(v);
   return v;
+}
+
+QString TCommand::CsvField(const QString& text) {
+  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
+      !text.contains(QLatin1Char('\r')))
+    return text;
+  return QLatin1Char('"') + QString(text).replace(QLatin1String("\""), QLatin1String("\"\"")) + QLatin1Char('"');
+}
+
+TTerminalProgress::~TTerminalProgress() {
+  if (shown_) std::fprintf(stderr, "\n");
+}
+
+void TTerminalProgress::SetPosition(int position) {
+  if (position % every_ != 0 && position != maximum_) return;
+  std::fprintf(stderr, "\r%s %d/%d", what_, position + offset_, maximum_ + offset_);
+  std::fflush(stderr);
+  shown_ = true;
+}
+
+std::unique_ptr<TTerminalProgress> TTerminalProgress::OnTerminal(const char* what, int every, int offset) {
+  return isatty(STDERR_FILENO) ? std::make_unique<TTerminalProgress>(what, every, offset) : nullptr;
 }
 
 int TCommand::Run(const QStringList& args) {

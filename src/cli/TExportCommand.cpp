@@ -8,38 +8,9 @@
 
 #include <cstdio>
 #include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
-
-// Progress as one line on stderr, rewritten in place; only on a terminal.
-class TTerminalProgress : public TProgress {
- public:
-  void SetMaximum(int maximum) override { maximum_ = maximum; }
-  void SetPosition(int position) override {
-    if (position == shown_ || (position % 250 != 0 && position != maximum_)) return;
-    shown_ = position;
-    std::fprintf(stderr, "\rexporting case %d/%d", position + 1, maximum_ + 1);
-    std::fflush(stderr);
-  }
-  ~TTerminalProgress() override {
-    if (shown_ >= 0) std::fprintf(stderr, "\n");
-  }
-
- private:
-  int maximum_ = 0;
-  int shown_ = -1;
-};
-
-QString CsvField(const QString& text) {
-  if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-      !text.contains(QLatin1Char('\r')))
-    return text;
-  QString quoted = text;
-  quoted.replace(QLatin1String("\""), QLatin1String("\"\""));
-  return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
 
 QString TopicWord(int topic) {
   return topic == ttPesticide     ? QStringLiteral("pesticide")
@@ -48,7 +19,7 @@ QString TopicWord(int topic) {
 }
 
 const char* const AreaNames[] = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
-const TTopicType AreaOrder[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+constexpr const auto& AreaOrder = HomeAreaOrder;
 
 // One row per PRA, area and value, in the workbook's order.
 QByteArray TidyTable(const std::vector<const TPRA*>& pras) {
@@ -60,10 +31,10 @@ QByteArray TidyTable(const std::vector<const TPRA*>& pras) {
         const TVariable& v = *b.Value->Variable;
         text += QStringLiteral("%1,%2,%3,%4,%5,%6,%7,%8\n")
                     .arg(c + 1)
-                    .arg(CsvField(pra.PRAName), QLatin1String(AreaNames[a]), TopicWord(b.Topic), CsvField(v.Name),
-                         CsvField(v.Label),
+                    .arg(TCommand::CsvField(pra.PRAName), QLatin1String(AreaNames[a]), TopicWord(b.Topic),
+                         TCommand::CsvField(v.Name), TCommand::CsvField(v.Label),
                          b.Value->Value == UNDEFINED_VALUE ? QString() : TCommand::NumberText(b.Value->Value),
-                         CsvField(v.Unit));
+                         TCommand::CsvField(v.Unit));
       }
   }
   return text.toUtf8();
@@ -125,8 +96,7 @@ int TExportCommand::Execute(const QCommandLineParser& parser) {
       return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, error));
     return 0;
   }
-  std::unique_ptr<TTerminalProgress> progress;
-  if (isatty(STDERR_FILENO)) progress = std::make_unique<TTerminalProgress>();
+  const auto progress = TTerminalProgress::OnTerminal("exporting case", 250, 1);
   ExportPRAsToExcel(list, nullptr, out, progress.get(), parser.value(QStringLiteral("prefix")));
   return 0;
 }

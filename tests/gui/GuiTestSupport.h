@@ -1,10 +1,14 @@
 #pragma once
 
 #include "core/data/TDialogs.h"
+#include "gui/app/TfrmMain.h"
+#include "gui/report/uExportUI.h"
 
 #include <QDir>
 #include <QFile>
 #include <QObject>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
 
@@ -57,4 +61,33 @@ inline bool WriteSettings(const QTemporaryDir& home, const QString& main, const 
   if (!ini.open(QIODevice::WriteOnly)) return false;
   ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() + "\n" + extra);
   return true;
+}
+
+// The first column of the first row a query gives on a database file, read
+// through a connection of its own (an invalid value when there is no row).
+inline QVariant QueryDatabase(const QString& path, const QString& sql) {
+  QVariant result;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
+    db.setDatabaseName(path);
+    db.open();
+    QSqlQuery q(db);
+    if (q.exec(sql) && q.next()) result = q.value(0);
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+  return result;
+}
+
+// Every dialog answered from a script: messages by `dialogs`, the open-file
+// dialog cancelled, the export file dialogs by the paths in `exports`, in
+// turn (cancelled once they run out).
+inline void ScriptDialogs(TScriptedDialogs& dialogs, QStringList& exports) {
+  dialogs.Texts.clear();
+  dialogs.Answers.clear();
+  SetDialogs(&dialogs);
+  TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+  exports.clear();
+  ChooseExportFile = [&exports](QWidget*, const QString&) {
+    return exports.isEmpty() ? QString() : exports.takeFirst();
+  };
 }

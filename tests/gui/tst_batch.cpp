@@ -58,14 +58,7 @@ class TestBatch : public QObject {
     main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
     ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
     tavex = CopyReference(*home, QStringLiteral("tavex-sample.sqlite"), QStringLiteral("tavex.sqlite"));
-    dialogs.Texts.clear();
-    dialogs.Answers.clear();
-    SetDialogs(&dialogs);
-    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
-    chosenExports.clear();
-    ChooseExportFile = [this](QWidget*, const QString&) {
-      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
-    };
+    ScriptDialogs(dialogs, chosenExports);
   }
   void cleanup() {
     w.reset();

@@ -59,14 +59,7 @@ class TestCompare : public QObject {
     main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
     ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
     QVERIFY(WriteSettings(*home, main, ai));
-    dialogs.Texts.clear();
-    dialogs.Answers.clear();
-    SetDialogs(&dialogs);
-    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
-    chosenExports.clear();
-    ChooseExportFile = [this](QWidget*, const QString&) {
-      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
-    };
+    ScriptDialogs(dialogs, chosenExports);
     data = std::make_unique<Tdm>();
     w = std::make_unique<TfrmMain>(*data);
     Find<QAction>(*w, "actCompare")->trigger();

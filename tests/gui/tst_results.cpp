@@ -63,17 +63,7 @@ class TestResults : public QObject {
     w = std::make_unique<TfrmMain>(*data);
   }
   void ChoosePRA(const QString& name) {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-    int id = 0;
-    {
-      db.setDatabaseName(main);
-      db.open();
-      QSqlQuery q(db);
-      if (q.exec(QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)) && q.next()) id = q.value(0).toInt();
-      db.close();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("probe"));
+    const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
     Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
   }
   void ShowResults(int area) {
@@ -89,14 +79,7 @@ class TestResults : public QObject {
     main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
     ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
     QVERIFY(WriteSettings(*home, main, ai));
-    dialogs.Texts.clear();
-    dialogs.Answers.clear();
-    SetDialogs(&dialogs);
-    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
-    chosenExports.clear();
-    ChooseExportFile = [this](QWidget*, const QString&) {
-      return chosenExports.isEmpty() ? QString() : chosenExports.takeFirst();
-    };
+    ScriptDialogs(dialogs, chosenExports);
   }
   void cleanup() {
     w.reset();
@@ -271,19 +254,7 @@ class TestResults : public QObject {
     Find<QAction>(*w, "actPesticideList")->trigger();
     QCOMPARE(CurrentPage()->objectName(), QStringLiteral("tsPesticideList"));
     auto* grid = Find<QTableView>(*w, "cxgrdPesticideList");
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("count"));
-    int count = 0;
-    {
-      db.setDatabaseName(ai);
-      db.open();
-      QSqlQuery q(db);
-      q.exec(QStringLiteral("SELECT COUNT(*) FROM EXPORT_0"));
-      q.next();
-      count = q.value(0).toInt();
-      db.close();
-    }
-    db = QSqlDatabase();
-    QSqlDatabase::removeDatabase(QStringLiteral("count"));
+    const int count = QueryDatabase(ai, QStringLiteral("SELECT COUNT(*) FROM EXPORT_0")).toInt();
     QCOMPARE(grid->model()->rowCount(), count);
     QCOMPARE(grid->model()->columnCount(), 3);
     QCOMPARE(grid->model()->headerData(1, Qt::Horizontal).toString().toUpper(), QStringLiteral("AI_NAME"));

@@ -35,19 +35,6 @@
 
 namespace {
 
-QVariant Query(const QString& path, const QString& sql) {
-  QVariant result;
-  {
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("probe"));
-    db.setDatabaseName(path);
-    db.open();
-    QSqlQuery q(db);
-    if (q.exec(sql) && q.next()) result = q.value(0);
-  }
-  QSqlDatabase::removeDatabase(QStringLiteral("probe"));
-  return result;
-}
-
 // Answers the next modal dialog of the item editor with OK or Cancel,
 // after setting its texts.
 void AnswerItemDialog(bool ok, const QString& name = QString(), const QString& descr = QString()) {
@@ -89,7 +76,7 @@ class TestWorkspace : public QObject {
     editor->edtValueExit();
   }
   void ChoosePRA(const QString& name) {
-    const int id = Query(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
+    const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
     Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
   }
   void Start() {
@@ -103,7 +90,7 @@ class TestWorkspace : public QObject {
     return Editor("AQ_box", "frameINPUT_SC_AQ", "H");
   }
   double StoredDepth(int id) {
-    return Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble();
+    return QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble();
   }
   void Stop() {
     w.reset();
@@ -226,10 +213,10 @@ class TestWorkspace : public QObject {
     Type(depth, QStringLiteral("50"));
     QCOMPARE(dialogs.Texts.last(),
              QStringLiteral("Variable \"Water depth\" out of range.\r\nAllowed range: 0.01 - 10"));
-    QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.4);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.4);
 
     Type(depth, QStringLiteral("0.15"));
-    QCOMPARE(Query(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
     QCOMPARE(w->Manager().EditPRA->Aquatic->Scenario->FindValue("H")->Value, 0.15);
     Find<QAction>(*w, "actPageHome")->trigger();
     QVERIFY(Panel(ttAquatic)->lblETR1->text() != before); // a shallower ditch: a higher concentration
@@ -249,14 +236,15 @@ class TestWorkspace : public QObject {
     QCOMPARE(kom->lblChoice->text(), QStringLiteral("(1)"));
     QVERIFY(kom->BuildHint().startsWith("variable \n\r name: KOM \n\r descr: "));
     QVERIFY(kom->BuildHint().endsWith("\n\r value: 100.00"));
-    QCOMPARE(Query(ai, QStringLiteral("SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Glyphosate'")).toDouble(), 100.0);
+    QCOMPARE(QueryDatabase(ai, QStringLiteral("SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Glyphosate'")).toDouble(),
+             100.0);
   }
 
   void itemsAreMadeCopiedEditedAndDeletedButNotWhenReadOnly() {
     Start();
     TframeManageItem* frame = ws().ItemFrame(ttApplication);
     Find<QAction>(*w, "actPageApplication")->trigger();
-    const int count = Query(main, QStringLiteral("SELECT count(*) FROM application")).toInt();
+    const int count = QueryDatabase(main, QStringLiteral("SELECT count(*) FROM application")).toInt();
 
     // The first row is the protected reference application.
     frame->SelectItemById(1);
@@ -264,45 +252,50 @@ class TestWorkspace : public QObject {
     frame->btnEditClick();
     frame->btnDeleteClick();
     QCOMPARE(dialogs.Texts, QStringList({"Cannot edit this item.", "Cannot edit this item."}));
-    QCOMPARE(Query(main, QStringLiteral("SELECT count(*) FROM application")).toInt(), count);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT count(*) FROM application")).toInt(), count);
 
     // New as a copy of an editable item.
     frame->SelectItemById(2);
     dialogs.Answers = {mbYes};
     AnswerItemDialog(true, QStringLiteral("Copied scheme"), QStringLiteral("copy"));
     frame->btnNewClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT M FROM application WHERE name = 'Copied scheme'")).toDouble(), 500.0);
-    QCOMPARE(Query(main, QStringLiteral("SELECT readonly FROM application WHERE name = 'Copied scheme'")).toInt(), 0);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT M FROM application WHERE name = 'Copied scheme'")).toDouble(),
+             500.0);
+    QCOMPARE(
+        QueryDatabase(main, QStringLiteral("SELECT readonly FROM application WHERE name = 'Copied scheme'")).toInt(),
+        0);
     QVERIFY(w->Manager().DataChanged);
 
     // New as a copy, then Cancel: the copy goes again.
     dialogs.Answers = {mbYes};
     AnswerItemDialog(false);
     frame->btnNewClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT count(*) FROM application")).toInt(), count + 1);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT count(*) FROM application")).toInt(), count + 1);
 
     // New and empty.
     dialogs.Answers = {mbNo};
     AnswerItemDialog(true, QStringLiteral("Empty scheme"));
     frame->btnNewClick();
-    QVERIFY(Query(main, QStringLiteral("SELECT M FROM application WHERE name = 'Empty scheme'")).isNull());
+    QVERIFY(QueryDatabase(main, QStringLiteral("SELECT M FROM application WHERE name = 'Empty scheme'")).isNull());
 
     // Edit renames.
-    const int copied = Query(main, QStringLiteral("SELECT id FROM application WHERE name = 'Copied scheme'")).toInt();
+    const int copied =
+        QueryDatabase(main, QStringLiteral("SELECT id FROM application WHERE name = 'Copied scheme'")).toInt();
     frame->SelectItemById(copied);
     AnswerItemDialog(true, QStringLiteral("Renamed scheme"));
     frame->btnEditClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT name FROM application WHERE id = %1").arg(copied)).toString(),
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT name FROM application WHERE id = %1").arg(copied)).toString(),
              QStringLiteral("Renamed scheme"));
 
     // Delete, asked first.
     dialogs.Answers = {mbOK};
     frame->btnDeleteClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT count(*) FROM application WHERE id = %1").arg(copied)).toInt(), 0);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT count(*) FROM application WHERE id = %1").arg(copied)).toInt(),
+             0);
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("Are you sure you want to delete \"Renamed scheme\"?"));
 
     // Refresh sees rows added behind the program's back.
-    Query(main, QStringLiteral("INSERT INTO application (name, readonly) VALUES ('Outside', 0)"));
+    QueryDatabase(main, QStringLiteral("INSERT INTO application (name, readonly) VALUES ('Outside', 0)"));
     frame->btnRefreshClick();
     QCOMPARE(data->aqryAP->RecordCount(), count + 2);
   }
@@ -314,8 +307,10 @@ class TestWorkspace : public QObject {
     Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(2);
     QCOMPARE(w->Manager().CurrentPRA->AqId, 3);
     ws().btnSavePRAClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT aq_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(), 3);
-    QCOMPARE(Query(main, QStringLiteral("SELECT gw_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(), 2);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT aq_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(),
+             3);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT gw_id FROM pra WHERE name = 'Glyphosate, field crop'")).toInt(),
+             2);
     ChoosePRA(QStringLiteral("Azoxystrobin, Mediterranean"));
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 2);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
@@ -404,8 +399,8 @@ class TestWorkspace : public QObject {
     frame->SelectItemById(2);
     QVERIFY(data->aqrySOREL_meta->Locate(QStringLiteral("region"), QStringLiteral("Mediterranean")));
     ws().btnCopyClick();
-    QCOMPARE(Query(main, QStringLiteral("SELECT A0 FROM sc_groundwater WHERE id = 2")).toDouble(), 2.5);
-    QCOMPARE(Query(main, QStringLiteral("SELECT A2 FROM sc_groundwater WHERE id = 2")).toDouble(), 0.09);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT A0 FROM sc_groundwater WHERE id = 2")).toDouble(), 2.5);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT A2 FROM sc_groundwater WHERE id = 2")).toDouble(), 0.09);
     QCOMPARE(Editor("GW_box", "frameINPUT_SC_GW", "A0")->edtValue->text(), QStringLiteral("2.5"));
   }
 
@@ -441,7 +436,7 @@ class TestWorkspace : public QObject {
     QVERIFY2(dialogs.Texts.last().contains(main), qPrintable(dialogs.Texts.last())); // which file
     QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
     QCOMPARE(data->aqryAQ->AsString(QStringLiteral("name")), QStringLiteral("Ditch, Mediterranean"));
-    QCOMPARE(Query(main, QStringLiteral("SELECT count(*) FROM sc_aquatic")).toInt(), 3);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT count(*) FROM sc_aquatic")).toInt(), 3);
     // The next edit lands in the item on screen.
     Type(depth, QStringLiteral("0.25"));
     QCOMPARE(StoredDepth(2), 0.25);
@@ -461,10 +456,10 @@ class TestWorkspace : public QObject {
     // The pesticide placeholder is protected too, derived values included.
     Find<QAction>(*w, "actPagePesticide")->trigger();
     ws().ItemFrame(ttPesticide)
-        ->SelectItemById(Query(ai, QStringLiteral("SELECT ID FROM EXPORT_0 WHERE readonly <> 0")).toInt());
+        ->SelectItemById(QueryDatabase(ai, QStringLiteral("SELECT ID FROM EXPORT_0 WHERE readonly <> 0")).toInt());
     QVERIFY(Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM")->edtValue->isReadOnly());
-    QCOMPARE(Query(ai, QStringLiteral("SELECT count(*) FROM EXPORT_0 WHERE readonly <> 0 AND "
-                                      "coalesce(KOM, KOC, DT50S) IS NOT NULL"))
+    QCOMPARE(QueryDatabase(ai, QStringLiteral("SELECT count(*) FROM EXPORT_0 WHERE readonly <> 0 AND "
+                                              "coalesce(KOM, KOC, DT50S) IS NOT NULL"))
                  .toInt(),
              0);
     AquaticDepthOf(2);
@@ -506,7 +501,7 @@ class TestWorkspace : public QObject {
   }
 
   void theHintShowsTheValueOnScreenAndCatalogueTextAsWritten() {
-    QVERIFY(Query(main, QStringLiteral("SELECT 1")).isValid());
+    QVERIFY(QueryDatabase(main, QStringLiteral("SELECT 1")).isValid());
     {
       TOtherProgram other(main);
       QVERIFY(other.Run(QStringLiteral("UPDATE variable SET descr = 'Depth %1 of %2' WHERE name = 'H'")));
@@ -591,7 +586,7 @@ class TestWorkspace : public QObject {
     dialogs.Answers = {mbYes};
     QVERIFY(w->close());
     Stop();
-    QCOMPARE(Query(main, QStringLiteral("SELECT EF_B FROM sc_bees WHERE id = 2")).toDouble(), 40.0);
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT EF_B FROM sc_bees WHERE id = 2")).toDouble(), 40.0);
     Start();
     QCOMPARE(data->aqryBE->RecordCount() > 0, true);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));

@@ -9,6 +9,18 @@
 #include <QLocale>
 #include <unordered_map>
 
+TBatchChoices ChoicesOf(const TPRA& pra) {
+  TBatchChoices choices;
+  choices.ApId = pra.ApId;
+  choices.AqId = pra.AqId;
+  choices.TeId = pra.TeId;
+  choices.BeId = pra.BeId;
+  choices.NtId = pra.NtId;
+  choices.GwId = pra.GwId;
+  choices.DiId = pra.DiId;
+  return choices;
+}
+
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
   const auto column = [&](const char* name, bool needed) {
     const int c = source.FieldIndex(QLatin1String(name));

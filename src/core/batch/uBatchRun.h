@@ -21,6 +21,10 @@ struct TBatchChoices {
   QString AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName, DietaryName;
 };
 
+// The ids of a PRA's application scheme and scenarios as batch choices (the
+// names the choices show are left to the caller).
+TBatchChoices ChoicesOf(const TPRA& pra);
+
 // One case of a batch run: where, which pesticide, and how it was applied.
 // A missing value is nothing (the application scheme's value then stays).
 struct TBatchCase {

@@ -9,7 +9,7 @@
 namespace {
 
 constexpr double LowestFactor = 1e-6, HighestFactor = 1e6, Precision = 1e-9;
-const TTopicType Areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+constexpr const auto& Areas = HomeAreaOrder;
 
 // A PRA to evaluate on: each evaluation takes the state of the base again.
 class TEvaluator {

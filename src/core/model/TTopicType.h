@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <cstdint>
 
 // "No value": the sentinel of every variable value, model input and result.
@@ -22,6 +23,10 @@ enum TTopicType : int {
 
 inline constexpr int TOPIC_TYPE_COUNT = 8;
 inline constexpr int AREA_COUNT = 6;
+// The six areas in the order the Home page, the workbooks and the command
+// line list them (not the order of their numbers).
+inline constexpr std::array<TTopicType, AREA_COUNT> HomeAreaOrder = {ttAquatic, ttTerrestrial, ttBees,
+                                                                     ttNTA,     ttGroundwater, ttDietary};
 
 // The variable topic of a catalogue row ("SC", "PE", "AP").
 enum TVariableTopic : int { toScenario = 0, toPesticide = 1, toApplication = 2 };

@@ -21,7 +21,7 @@
 
 namespace {
 
-const TTopicType Areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+constexpr const auto& Areas = HomeAreaOrder;
 const char* const CaseColumns[] = {"case", "location", "farm", "plot", "crop", "pesticide"};
 constexpr int CaseColumnCount = 6;
 

@@ -14,7 +14,7 @@
 
 namespace {
 
-const TTopicType AllAreas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+constexpr const auto& AllAreas = HomeAreaOrder;
 
 // The axis runs over whole decades around the ratios and the two lines.
 std::pair<double, double> Decades(const std::vector<TRiskProfile::TBar>& bars) {

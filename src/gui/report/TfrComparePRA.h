@@ -50,5 +50,4 @@ class TfrComparePRA : public QWidget {
 };
 
 // The six areas in their order on the page.
-inline constexpr std::array<TTopicType, 6> CompareAreas = {ttAquatic, ttTerrestrial, ttBees,
-                                                           ttNTA,     ttGroundwater, ttDietary};
+inline constexpr const auto& CompareAreas = HomeAreaOrder;

@@ -138,7 +138,7 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
   auto* panelLayout = new QVBoxLayout(panels);
   panelLayout->setContentsMargins(0, 0, 0, 0);
   panelLayout->setSpacing(0);
-  for (TTopicType area : {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary}) {
+  for (TTopicType area : HomeAreaOrder) {
     auto* frame = new TframeAssessment(panels);
     frame->setObjectName(QStringLiteral("frameAssessment") + TopicTypeToName(area));
     panelLayout->addWidget(frame);
@@ -212,7 +212,7 @@ bool THomePage::eventFilter(QObject* watched, QEvent* event) {
 void THomePage::ShowSafeDose(const TSafeDose& dose) {
   lblSafeDose->setText(SafeDoseSummary(dose));
   lblSafeDose->setToolTip(SafeDoseText(dose) + QStringLiteral("<br><br>") + SafeDoseDefinition());
-  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  const auto& areas = HomeAreaOrder;
   for (size_t i = 0; i < assessments_.size() && i < std::size(areas); ++i)
     assessments_[i]->setToolTip(SafeDoseAreaText(dose, areas[i]));
 }

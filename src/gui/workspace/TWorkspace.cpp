@@ -63,7 +63,7 @@ TframeAssessment* TWorkspace::AssessmentFrame(int area) const {
 }
 
 void TWorkspace::SetupFrames() {
-  const TTopicType areas[] = {ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary};
+  const auto& areas = HomeAreaOrder;
   for (size_t i = 0; i < home_.AssessmentFrames().size(); ++i) {
     TframeAssessment* f = home_.AssessmentFrames()[i];
     f->Setup(areas[i], TopicTypeToName(areas[i]), home_.TopicAction(areas[i]), &manager_);

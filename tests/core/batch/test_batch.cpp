@@ -278,14 +278,7 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   TPRALoader loader(data);
   loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
   loader.LoadItems(reference);
-  TBatchChoices choices;
-  choices.ApId = reference.ApId;
-  choices.AqId = reference.AqId;
-  choices.TeId = reference.TeId;
-  choices.BeId = reference.BeId;
-  choices.NtId = reference.NtId;
-  choices.GwId = reference.GwId;
-  choices.DiId = reference.DiId;
+  TBatchChoices choices = ChoicesOf(reference);
   choices.AquaticName = reference.AquaticName;
   TTopic& ap = *reference.ApplicationTopic;
   const auto text = [](double v) { return QString::number(v, 'g', 17); };
