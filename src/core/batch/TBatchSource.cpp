@@ -25,10 +25,6 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
-EZelvanError SourceError(const QString& path, const QString& reason) {
-  return EZelvanError(QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), reason));
-}
-
 // A text that reads as a number (a point for decimals, as files are written
 // everywhere) becomes the number; an empty text nothing.
 QVariant CellOf(const QString& text) {
@@ -45,6 +41,10 @@ QVariant CellOf(const QString& text) {
 }
 
 } // namespace
+
+EZelvanError SourceError(const QString& path, const QString& reason) {
+  return EZelvanError(QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), reason));
+}
 
 TBatchSourceKind BatchSourceKindOf(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();

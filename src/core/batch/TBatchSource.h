@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/data/TDialogs.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -21,6 +23,9 @@ struct TSourceTable {
 
 // The sheet of the batch template that holds the cases.
 inline constexpr char TemplateSheet[] = "ApplicationScenarios";
+
+// The error of a source that cannot be read: "Cannot read "<path>": <reason>".
+EZelvanError SourceError(const QString& path, const QString& reason);
 
 // The kind a file's extension names: .xls and .csv spreadsheets, .sqlite,
 // .db and .mdb Tavex result databases; bkNone otherwise.

@@ -17,10 +17,6 @@ namespace {
 
 using namespace Biff;
 
-EZelvanError Error(const QString& path, const QString& reason) {
-  return EZelvanError(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
-}
-
 std::uint16_t U16(const char* p) {
   std::uint16_t v;
   std::memcpy(&v, p, 2); // the format is little-endian, as the hosts we build for
@@ -143,20 +139,20 @@ QByteArray ReadWorkbookStream(const QString& path) {
   if (!input) {
     const QString reason = err ? QString::fromUtf8(err->message) : QStringLiteral("cannot open the file");
     if (err) g_error_free(err);
-    throw Error(path, reason);
+    throw SourceError(path, reason);
   }
   GsfInfile* ole = gsf_infile_msole_new(input, &err);
   g_object_unref(input);
   if (!ole) {
     if (err) g_error_free(err);
-    throw Error(path, QStringLiteral("not an Excel 97-2003 workbook, or a damaged one."));
+    throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook, or a damaged one."));
   }
   GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
   if (!stream) {
     const bool old = gsf_infile_child_by_name(ole, "Book") != nullptr;
     g_object_unref(ole);
-    throw Error(path, old ? QStringLiteral("an Excel 5.0/95 workbook; save it as Excel 97-2003 (.xls).")
-                          : QStringLiteral("not an Excel 97-2003 workbook (it holds no workbook)."));
+    throw SourceError(path, old ? QStringLiteral("an Excel 5.0/95 workbook; save it as Excel 97-2003 (.xls).")
+                                : QStringLiteral("not an Excel 97-2003 workbook (it holds no workbook)."));
   }
   const gsf_off_t size = gsf_input_size(stream);
   QByteArray data;
@@ -166,7 +162,7 @@ QByteArray ReadWorkbookStream(const QString& path) {
   }
   g_object_unref(stream);
   g_object_unref(ole);
-  if (data.isEmpty()) throw Error(path, QStringLiteral("the workbook stream cannot be read (a damaged file)."));
+  if (data.isEmpty()) throw SourceError(path, QStringLiteral("the workbook stream cannot be read (a damaged file)."));
   return data;
 }
 
@@ -200,13 +196,13 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
     const std::vector<TRecord> globals = Records(stream, 0);
     if (globals.empty() || globals.front().Type != rtBOF || globals.front().Size < 4 ||
         U16(globals.front().Data) != Version8)
-      throw Error(path, QStringLiteral("not an Excel 97-2003 workbook (an older format)."));
+      throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook (an older format)."));
     std::vector<QString> sst;
     qint64 sheetOffset = -1;
     QStringList names;
     for (size_t i = 0; i < globals.size(); ++i) {
       const TRecord& r = globals[i];
-      if (r.Type == rtFilePass) throw Error(path, QStringLiteral("the workbook is protected with a password."));
+      if (r.Type == rtFilePass) throw SourceError(path, QStringLiteral("the workbook is protected with a password."));
       if (r.Type == rtBoundSheet && r.Size >= 8) {
         TSegments s({{r.Type, r.Data + 6, static_cast<std::uint16_t>(r.Size - 6)}});
         const std::uint8_t cch = s.Byte();
@@ -225,7 +221,7 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
       }
     }
     if (sheetOffset < 0 || sheetOffset >= stream.size())
-      throw Error(path, QStringLiteral("the workbook has no sheet \"%1\".").arg(sheetName));
+      throw SourceError(path, QStringLiteral("the workbook has no sheet \"%1\".").arg(sheetName));
 
     // Cells by row; rows come in order, so the grid grows at its end.
     std::vector<QVariantList> grid;
@@ -307,6 +303,6 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
   } catch (const EZelvanError&) {
     throw;
   } catch (const std::runtime_error&) {
-    throw Error(path, QStringLiteral("the workbook is damaged (a record ends too early)."));
+    throw SourceError(path, QStringLiteral("the workbook is damaged (a record ends too early)."));
   }
 }

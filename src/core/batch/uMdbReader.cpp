@@ -20,10 +20,6 @@
 
 namespace {
 
-EZelvanError Error(const QString& path, const QString& reason) {
-  return EZelvanError(QStringLiteral("Cannot read \"%1\": %2").arg(QDir::toNativeSeparators(path), reason));
-}
-
 bool IsNumber(int type) {
   switch (type) {
   case MDB_BYTE:
@@ -72,21 +68,23 @@ std::atomic<int> StallLimitMs{20000};
 
 TSourceTable ReadNow(const QString& path, const QString& tableName, TReading& reading) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw Error(path, file.errorString());
+  if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
   // A Jet database starts with its signature; anything else is no database.
   const QByteArray head = file.read(32);
   file.close();
   if (head.size() < 32 || !head.mid(4).startsWith("Standard Jet DB"))
-    throw Error(path, QStringLiteral("not an Access (.mdb) database."));
+    throw SourceError(path, QStringLiteral("not an Access (.mdb) database."));
   THandle h;
   h.Mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
-  if (!h.Mdb) throw Error(path, QStringLiteral("not an Access (.mdb) database, or a damaged one."));
+  if (!h.Mdb) throw SourceError(path, QStringLiteral("not an Access (.mdb) database, or a damaged one."));
   mdb_set_date_fmt(h.Mdb, "%Y-%m-%d %H:%M:%S");
-  if (!mdb_read_catalog(h.Mdb, MDB_TABLE)) throw Error(path, QStringLiteral("its list of tables cannot be read."));
+  if (!mdb_read_catalog(h.Mdb, MDB_TABLE))
+    throw SourceError(path, QStringLiteral("its list of tables cannot be read."));
   QByteArray name = tableName.toUtf8();
   h.Table = mdb_read_table_by_name(h.Mdb, name.data(), MDB_TABLE);
-  if (!h.Table) throw Error(path, QStringLiteral("it has no table %1.").arg(tableName));
-  if (!mdb_read_columns(h.Table)) throw Error(path, QStringLiteral("the columns of %1 cannot be read.").arg(tableName));
+  if (!h.Table) throw SourceError(path, QStringLiteral("it has no table %1.").arg(tableName));
+  if (!mdb_read_columns(h.Table))
+    throw SourceError(path, QStringLiteral("the columns of %1 cannot be read.").arg(tableName));
   mdb_rewind_table(h.Table);
   const int columns = static_cast<int>(h.Table->num_cols);
   TSourceTable table;
@@ -149,7 +147,7 @@ TSourceTable ReadMdbTable(const QString& path, const QString& tableName) {
       reading->GiveUp = true;
       lock.unlock();
       worker.detach();
-      throw Error(path, QStringLiteral("reading stopped making progress; the database seems damaged."));
+      throw SourceError(path, QStringLiteral("reading stopped making progress; the database seems damaged."));
     }
     seen = rows;
     reading->Finished.wait_for(lock, std::chrono::milliseconds(StallLimitMs.load()));
