@@ -7,6 +7,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -82,7 +83,7 @@ void TDataSet::Close() {
   RowsEdited();
   baseColumns_.clear();
   fieldsVersion_ = NextFieldsVersion();
-  fieldCache_.clear();
+  ForgetFields();
   current_ = -1;
   SetState(dsInactive);
   emit RowsChanged();
@@ -130,7 +131,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
   rows_ = std::move(rows);
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
-  fieldCache_.clear();
+  ForgetFields();
   baseColumns_ = baseColumns;
   current_ = rows_.isEmpty() ? -1 : 0;
   if (keepKey.isValid() && Locate(keyField_, keepKey)) return;
@@ -143,7 +144,7 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   rows_ = other.rows_;
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
-  fieldCache_.clear();
+  ForgetFields();
   current_ = rows_.isEmpty() ? -1 : 0;
   SetState(dsBrowse);
   emit RowsChanged();
@@ -189,11 +190,16 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
   if (f < 0 || value.isNull()) return false;
   // The key of a row by its number, when every key cell is a number: the
   // same first row the scan below finds, without the scan.
-  if (f == FieldIndex(keyField_) && value.canConvert<double>() && value.typeId() != QMetaType::QString) {
+  const bool keyNumber =
+      value.typeId() == QMetaType::Int || (value.typeId() != QMetaType::QString && value.canConvert<double>());
+  if (keyNumber && f == FieldIndex(keyField_)) {
     if (!keyIndexReady_) BuildKeyIndex(f);
     if (keyIndexUsable_) {
-      const auto found = keyIndex_.find(value.toDouble());
-      if (found == keyIndex_.end()) return false;
+      const double key =
+          value.typeId() == QMetaType::Int ? *static_cast<const int*>(value.constData()) : value.toDouble();
+      const auto found = std::lower_bound(keyIndex_.begin(), keyIndex_.end(), key,
+                                          [](const auto& entry, double k) { return entry.first < k; });
+      if (found == keyIndex_.end() || found->first != key) return false;
       if (found->second != current_) {
         current_ = found->second;
         emit CurrentChanged();
@@ -244,18 +250,29 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
 }
 
 int TDataSet::FieldIndex(const QString& name) const {
-  const auto known = fieldCache_.constFind(name.constData());
-  if (known != fieldCache_.constEnd() && *known < fields_.size() &&
-      (fields_[*known] == name || fields_[*known].compare(name, Qt::CaseInsensitive) == 0))
-    return *known;
+  const QChar* address = name.constData();
+  const qsizetype size = name.size();
+  for (const TKnownField& known : knownFields_)
+    if (known.Address == address && known.Text.size() == size &&
+        std::equal(address, address + size, known.Text.constData()))
+      return known.Index;
+  int index = -1;
   for (int i = 0; i < fields_.size(); ++i)
     if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) {
-      // Names built at run time come at new addresses: keep the cache small.
-      if (fieldCache_.size() >= 64) fieldCache_.clear();
-      fieldCache_.insert(name.constData(), i);
-      return i;
+      index = i;
+      break;
     }
-  return -1;
+  // A deep copy: the characters at the address may change after this call.
+  TKnownField& slot = knownFields_[nextKnownField_];
+  nextKnownField_ = (nextKnownField_ + 1) % KnownFieldCount;
+  slot = {address, QString(address, size), index};
+  return index;
+}
+
+void TDataSet::ForgetFields() {
+  for (TKnownField& known : knownFields_)
+    known = {};
+  nextKnownField_ = 0;
 }
 
 void TDataSet::RequireRow() const {
@@ -289,13 +306,29 @@ void TDataSet::BuildKeyIndex(int keyField) const {
       keyIndexUsable_ = false; // text keys compare as text: the scan decides
       return;
     }
-    keyIndex_.emplace(key, r); // the first row of a key wins
+    keyIndex_.emplace_back(key, r);
   }
+  // The first row of a key wins: a stable sort keeps rows in order within a key.
+  std::stable_sort(keyIndex_.begin(), keyIndex_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  keyIndex_.erase(
+      std::unique(keyIndex_.begin(), keyIndex_.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+      keyIndex_.end());
 }
 
 TDataSet::TCellState TDataSet::NumberCell(int fieldIndex, double& number) const {
+  if (fieldIndex < 0 || fieldIndex >= fields_.size()) {
+    RequireRow();
+    throw EDatabaseError(QStringLiteral("Field index out of range"));
+  }
+  const double* numbers = nullptr;
+  const TCellState* states = nullptr;
+  NumberCells(numbers, states);
+  number = numbers[fieldIndex];
+  return states[fieldIndex];
+}
+
+void TDataSet::NumberCells(const double*& numbers, const TCellState*& states) const {
   RequireRow();
-  if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
   if (numeric_.size() != static_cast<size_t>(rows_.size())) numeric_.assign(rows_.size(), {});
   TNumericRow& row = numeric_[current_];
   if (row.States.empty()) {
@@ -328,8 +361,8 @@ TDataSet::TCellState TDataSet::NumberCell(int fieldIndex, double& number) const 
       row.States[i] = ok && !std::isnan(x) ? csNumber : csNotANumber;
     }
   }
-  number = row.Numbers[fieldIndex];
-  return row.States[fieldIndex];
+  numbers = row.Numbers.data();
+  states = row.States.data();
 }
 
 const QVariant& TDataSet::Cell(int fieldIndex) const {
@@ -355,7 +388,11 @@ double TDataSet::AsFloat(const QString& field) const {
   return cell.toDouble();
 }
 QString TDataSet::AsString(const QString& field) const {
-  return Value(field).toString();
+  const int f = FieldIndex(field);
+  if (f < 0) throw EDatabaseError(QStringLiteral("Field '%1' not found").arg(field));
+  const QVariant& cell = Cell(f);
+  if (cell.typeId() == QMetaType::QString) return *static_cast<const QString*>(cell.constData()); // shared, no copy
+  return cell.toString();
 }
 int TDataSet::AsInteger(const QString& field) const {
   const int f = FieldIndex(field);

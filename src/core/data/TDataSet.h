@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 // A snapshot of a query's rows with a current row, as the item lists, lookups
@@ -86,6 +86,9 @@ class TDataSet : public QObject {
   // and NaN. Worked out once per row and read, not per call.
   enum TCellState : std::uint8_t { csNull, csNumber, csNotANumber };
   TCellState NumberCell(int fieldIndex, double& number) const;
+  // The same for every field of the current row at once, indexed by field;
+  // valid until the rows change or another row becomes current.
+  void NumberCells(const double*& numbers, const TCellState*& states) const;
   bool IsNull(const QString& field) const;
   double AsFloat(const QString& field) const; // NULL reads as 0
   QString AsString(const QString& field) const;
@@ -131,9 +134,20 @@ class TDataSet : public QObject {
   QVector<TRow> rows_;
   int current_ = -1;
   quint64 fieldsVersion_ = 0;
-  // Field names asked for, by the address of their characters (the literals
-  // of the callers), each checked on a hit; emptied when the fields change.
-  mutable QHash<const void*, int> fieldCache_;
+  // Field names asked for, by the address and length of their characters
+  // (mostly the literals of the callers), with a copy of the text that a hit
+  // is checked against: the same address may later hold another name. A few
+  // names are asked for again and again, so a short list scanned in order
+  // beats a hash. Emptied when the fields change.
+  struct TKnownField {
+    const QChar* Address = nullptr;
+    QString Text;
+    int Index = -1;
+  };
+  static constexpr int KnownFieldCount = 16;
+  mutable TKnownField knownFields_[KnownFieldCount];
+  mutable int nextKnownField_ = 0;
+  void ForgetFields();
   // The numeric view of the rows (NumberCell), by row, filled on first use.
   struct TNumericRow {
     std::vector<double> Numbers;
@@ -146,7 +160,9 @@ class TDataSet : public QObject {
   }
   // Rows by their key when every key is a number (Locate), built on first use.
   void BuildKeyIndex(int keyField) const;
-  mutable std::unordered_map<double, int> keyIndex_;
+  // (key, row) sorted by key, one entry per key (its first row): few rows,
+  // so a binary search beats hashing a double.
+  mutable std::vector<std::pair<double, int>> keyIndex_;
   mutable bool keyIndexReady_ = false;
   mutable bool keyIndexUsable_ = false;
   TState state_ = dsInactive;

@@ -97,8 +97,10 @@ bool TTopic::IsUndefined(const QString& name) const {
 }
 
 void TTopic::ClearValues(const TVariableTypeSet& types) {
-  for (TVariableValue& v : Values)
-    if (types.Contains(vtAll) || types.Contains(v.Variable->VarType)) v.StoreValue(UNDEFINED_VALUE);
+  const bool all = types.Contains(vtAll);
+  const std::vector<const TVariable*>& variables = Layout->Variables();
+  for (int i = 0; i < Count; ++i)
+    if (all || types.Contains(variables[i]->VarType)) Values[i].StoreValue(UNDEFINED_VALUE, *variables[i]);
 }
 
 void TTopic::ClearOutputs() {
@@ -122,28 +124,35 @@ void TTopic::FillValues(const TDataSet& dataset) {
   LoadMessages.clear();
   const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
   const std::vector<int>& columns = Layout->Columns(dataset);
-  for (size_t i = 0; i < Values.size(); ++i) {
+  const std::vector<const TVariable*>& variables = Layout->Variables();
+  const double* numbers = nullptr;
+  const TDataSet::TCellState* states = nullptr;
+  dataset.NumberCells(numbers, states);
+  for (int i = 0; i < Count; ++i) {
     TVariableValue* v = &Values[i];
-    const TVariable* var = v->Variable;
+    const TVariable* var = variables[i];
     const int column = columns[i];
     if (column < 0) continue;
-    double number = 0;
-    const TDataSet::TCellState state = dataset.NumberCell(column, number);
+    const double number = numbers[column];
+    const TDataSet::TCellState state = states[column];
     // Text in a number column is no value, not a zero.
     const bool isNumber = state == TDataSet::csNumber;
     if (state == TDataSet::csNotANumber)
       LoadMessages << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
                           .arg(item(), var->Name, CellText(dataset.Cell(column)));
     if (var->HasConstant() && (!isNumber || number != var->Constant)) {
-      v->StoreValue(var->Constant);
+      v->StoreValue(var->Constant, *var);
     } else if (!isNumber) {
-      v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE);
+      v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE, *var);
     } else {
       if (number < var->RangeMin || number > var->RangeMax)
         LoadMessages << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
                             .arg(item(), var->Name, FormatGeneral(number, 15));
-      v->StoreValue(number);
+      v->StoreValue(number, *var);
     }
+    // A bound value may have written its field, and a written row is read
+    // anew: the numbers of the row are fetched again.
+    if (v->HasControls()) dataset.NumberCells(numbers, states);
   }
   Messages = LoadMessages;
 }

@@ -31,6 +31,7 @@ class TVariableValue {
   // value's place). Few values ever have one, so they are kept aside rather
   // than in every value.
   QList<TValueControl*> Controls() const;
+  bool HasControls() const { return bound_; }
 
   // Stores x (a constant always wins). A database error while writing a bound
   // value cancels the edit and is not passed on; Defined then follows the
@@ -41,6 +42,16 @@ class TVariableValue {
       return;
     }
     Value = Variable->HasConstant() ? Variable->Constant : x;
+    Defined = Value != UNDEFINED_VALUE;
+  }
+  // The same when the caller already holds the value's variable (a topic's
+  // layout does): one look-up less on the paths that load and clear values.
+  void StoreValue(double x, const TVariable& variable) {
+    if (bound_) {
+      StoreBoundValue(x);
+      return;
+    }
+    Value = variable.HasConstant() ? variable.Constant : x;
     Defined = Value != UNDEFINED_VALUE;
   }
   void AttachControl(TValueControl* control);
