@@ -250,29 +250,19 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
 }
 
 int TDataSet::FieldIndex(const QString& name) const {
-  const QChar* address = name.constData();
-  const qsizetype size = name.size();
-  for (const TKnownField& known : knownFields_)
-    if (known.Address == address && known.Text.size() == size &&
-        std::equal(address, address + size, known.Text.constData()))
-      return known.Index;
   int index = -1;
+  if (knownFields_.Find(name, index)) return index;
   for (int i = 0; i < fields_.size(); ++i)
     if (fields_[i].compare(name, Qt::CaseInsensitive) == 0) {
       index = i;
       break;
     }
-  // A deep copy: the characters at the address may change after this call.
-  TKnownField& slot = knownFields_[nextKnownField_];
-  nextKnownField_ = (nextKnownField_ + 1) % KnownFieldCount;
-  slot = {address, QString(address, size), index};
+  knownFields_.Remember(name, index);
   return index;
 }
 
 void TDataSet::ForgetFields() {
-  for (TKnownField& known : knownFields_)
-    known = {};
-  nextKnownField_ = 0;
+  knownFields_.Clear();
 }
 
 void TDataSet::RequireRow() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/model/TNameCache.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -134,19 +136,8 @@ class TDataSet : public QObject {
   QVector<TRow> rows_;
   int current_ = -1;
   quint64 fieldsVersion_ = 0;
-  // Field names asked for, by the address and length of their characters
-  // (mostly the literals of the callers), with a copy of the text that a hit
-  // is checked against: the same address may later hold another name. A few
-  // names are asked for again and again, so a short list scanned in order
-  // beats a hash. Emptied when the fields change.
-  struct TKnownField {
-    const QChar* Address = nullptr;
-    QString Text;
-    int Index = -1;
-  };
-  static constexpr int KnownFieldCount = 16;
-  mutable TKnownField knownFields_[KnownFieldCount];
-  mutable int nextKnownField_ = 0;
+  // Field names asked for; emptied when the fields change.
+  mutable TNameCache<16> knownFields_;
   void ForgetFields();
   // The numeric view of the rows (NumberCell), by row, filled on first use.
   struct TNumericRow {

@@ -24,14 +24,15 @@ const QString SupportLine = QStringLiteral("Please report this to the Zelvan sup
 TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType, TValueBlock& block)
     : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)), Count(Layout->Count()) {
   TVariableValue* first = block.Take(Count);
+  const double* initial = Layout->InitialValues().data();
+  const TVariableRef* references = Layout->References().data();
   for (int i = 0; i < Count; ++i)
-    new (first + i) TVariableValue(Layout->Variables()[i]);
+    new (first + i) TVariableValue(references[i], initial[i]);
   Values = std::span<TVariableValue>(first, Count);
 }
 
 TTopic::~TTopic() {
-  for (TVariableValue& v : Values)
-    v.~TVariableValue();
+  TVariableValue::DestroyRange(Values.data(), Values.data() + Count);
 }
 
 TVariableValue* TTopic::FindValue(const QString& name) const {

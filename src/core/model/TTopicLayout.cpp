@@ -17,11 +17,17 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     for (int area = 0; area < AREA_COUNT; ++area)
       if (v->Required.Contains(area)) requiredBy_[area].push_back(static_cast<int>(variables_.size()));
     variables_.push_back(v);
+    initial_.push_back(v->HasConstant() ? v->Constant : v->HasDefault() ? v->Default : UNDEFINED_VALUE);
+    references_.emplace_back(v);
   }
 }
 
 int TTopicLayout::IndexOf(const QString& name) const {
-  return byName_.value(name, -1);
+  int index = -1;
+  if (recentNames_.Find(name, index)) return index;
+  index = byName_.value(name, -1);
+  recentNames_.Remember(name, index);
+  return index;
 }
 
 int TTopicLayout::IndexOf(const char* name) const {

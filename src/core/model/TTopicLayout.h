@@ -1,6 +1,8 @@
 #pragma once
 
+#include "core/model/TNameCache.h"
 #include "core/model/TTopicType.h"
+#include "core/model/TVariable.h"
 
 #include <QHash>
 #include <QString>
@@ -10,7 +12,6 @@
 #include <vector>
 
 class TDataSet;
-class TVariable;
 class TVariableList;
 
 // Which values a topic of one type holds, and in which order, for one
@@ -24,6 +25,10 @@ class TTopicLayout {
   TTopicLayout(const TVariableList& catalogue, TTopicType topicType);
 
   const std::vector<const TVariable*>& Variables() const { return variables_; }
+  // What each value of a new topic starts with: its constant, else its
+  // default, else undefined; and its variable by number.
+  const std::vector<double>& InitialValues() const { return initial_; }
+  const std::vector<TVariableRef>& References() const { return references_; }
   // The indexes of the OUTPUT values, which every calculation clears first.
   const std::vector<int>& OutputIndexes() const { return outputs_; }
   int Count() const { return static_cast<int>(variables_.size()); }
@@ -46,9 +51,12 @@ class TTopicLayout {
     std::vector<int> Index;
   };
   std::vector<const TVariable*> variables_;
+  std::vector<double> initial_;
+  std::vector<TVariableRef> references_;
   std::vector<int> outputs_;
   std::array<std::vector<int>, AREA_COUNT> requiredBy_;
   QHash<QString, int> byName_;
+  mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
   struct TKnownName {
     int Index;
     std::string Text; // checked on every hit: the pointer may later hold another text

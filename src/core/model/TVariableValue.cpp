@@ -4,7 +4,7 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TValueControl.h"
 
-#include <QHash>
+#include <map>
 
 TVariableValue::TVariableValue(const TVariable* variable)
     : Value(variable->HasConstant()  ? variable->Constant
@@ -14,9 +14,11 @@ TVariableValue::TVariableValue(const TVariable* variable)
 
 namespace {
 
-// The controls of the values that have any. Single-threaded, as the program is.
-QHash<const TVariableValue*, QList<TValueControl*>>& Bindings() {
-  static QHash<const TVariableValue*, QList<TValueControl*>> bindings;
+// The controls of the values that have any, by address: ordered, so that a
+// topic going away finds its bound values without visiting every value.
+// Single-threaded, as the program is.
+std::map<const TVariableValue*, QList<TValueControl*>>& Bindings() {
+  static std::map<const TVariableValue*, QList<TValueControl*>> bindings;
   return bindings;
 }
 
@@ -28,13 +30,31 @@ TVariableValue::TVariableValue(TVariableValue&& other) noexcept
 }
 
 void TVariableValue::DetachAll() {
-  const QList<TValueControl*> controls = Bindings().take(this);
+  const auto found = Bindings().find(this);
+  if (found == Bindings().end()) return;
+  const QList<TValueControl*> controls = std::move(found->second);
+  Bindings().erase(found);
+  bound_ = false;
   for (TValueControl* control : controls)
     control->DetachValue(this);
 }
 
+void TVariableValue::DestroyRange(TVariableValue* first, TVariableValue* last) {
+  auto& bindings = Bindings();
+  // Only bound values need their destructor; the others are plain numbers.
+  while (!bindings.empty()) {
+    const auto bound = bindings.lower_bound(first);
+    if (bound == bindings.end() || bound->first >= last) break;
+    TVariableValue* value = const_cast<TVariableValue*>(bound->first);
+    value->DetachAll(); // takes it out of the bindings
+    first = value + 1;
+  }
+}
+
 QList<TValueControl*> TVariableValue::Controls() const {
-  return bound_ ? Bindings().value(this) : QList<TValueControl*>();
+  if (!bound_) return {};
+  const auto found = Bindings().find(this);
+  return found != Bindings().end() ? found->second : QList<TValueControl*>();
 }
 
 void TVariableValue::AttachControl(TValueControl* control) {
@@ -45,8 +65,9 @@ void TVariableValue::AttachControl(TValueControl* control) {
 void TVariableValue::DetachControl(TValueControl* control) {
   if (!bound_) return;
   auto found = Bindings().find(this);
-  found->removeAll(control);
-  if (found->isEmpty()) {
+  if (found == Bindings().end()) return;
+  found->second.removeAll(control);
+  if (found->second.isEmpty()) {
     Bindings().erase(found);
     bound_ = false;
   }

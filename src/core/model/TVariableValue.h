@@ -13,6 +13,9 @@ class TVariableValue {
  public:
   // Starts with the variable's constant, else its default, else -9999.
   explicit TVariableValue(const TVariable* variable);
+  // The same with that start worked out beforehand (a topic's layout keeps it).
+  TVariableValue(TVariableRef variable, double initial)
+      : Value(initial), Variable(variable), Defined(initial != UNDEFINED_VALUE) {}
   // Inline: most values have no editor, and a PRA frees all of its values.
   ~TVariableValue() {
     if (bound_) DetachAll();
@@ -56,6 +59,9 @@ class TVariableValue {
   }
   void AttachControl(TValueControl* control);
   void DetachControl(TValueControl* control);
+  // Ends the lives of the values [first, last): the bound ones let go of
+  // their controls; the others need nothing, and are not visited.
+  static void DestroyRange(TVariableValue* first, TVariableValue* last);
 
  private:
   void StoreBoundValue(double x);

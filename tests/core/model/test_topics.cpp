@@ -207,6 +207,32 @@ TEST_F(Topics, ABoundValueWhoseRowCannotBeWrittenKeepsTheField) {
   EXPECT_EQ(QueryFile(main.Path(), "SELECT V FROM sc_aquatic WHERE name = 'Ditch'").toDouble(), 30);
 }
 
+TEST_F(Topics, APRAGoingAwayLetsGoOfItsEditorsOnlyAndLoadingThroughAWritingEditorReadsTheRowAnew) {
+  // A constant bound to its own item list: loading writes the constant into
+  // the row, and the values after it still come from the row.
+  TPRA& edit = *manager.EditPRA;
+  ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
+  TFakeControl conv(data.aqryAQ, "CONV");
+  conv.Attach(edit.Aquatic->Scenario->FindValue("CONV"));
+  edit.Aquatic->Scenario->LoadFromRow(*data.aqryAQ);
+  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("CONV"), 1000);
+  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("V"), 30);
+  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("FOC"), 0.05); // NULL: the default
+  EXPECT_EQ(data.aqryAQ->AsFloat("CONV"), 1000);
+
+  // Editors on two topics of one PRA and on another PRA's value.
+  auto other = std::make_unique<TPRA>(manager.Service->VariableList);
+  TFakeControl kept(data.aqryAQ, "V"), gone(data.aqryAI, "KOM");
+  kept.Attach(pra().Aquatic->Scenario->FindValue("V"));
+  gone.Attach(other->PesticideTopic->FindValue("KOM"));
+  gone.Attach(other->Aquatic->Scenario->FindValue("V"));
+  other.reset();
+  EXPECT_TRUE(gone.values.isEmpty());
+  ASSERT_EQ(kept.values.size(), 1);
+  EXPECT_EQ(kept.values.first()->Controls(), QList<TValueControl*>({&kept}));
+  EXPECT_EQ(conv.values.first()->Controls(), QList<TValueControl*>({&conv}));
+}
+
 TEST_F(Topics, OutOfRangeTopicTypesShowTheirMessageAndGiveNothing) {
   EXPECT_EQ(pra().GetAssessment(ttPesticide), nullptr);
   EXPECT_EQ(pra().GetTopic(8), nullptr);
