@@ -48,9 +48,9 @@ template <class TValues> TCountRec Count(const TValues& values, int area) {
 
 TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalogue, TTopic* pesticideTopic,
                          TTopic* applicationTopic, TValueBlock& block)
-    : PRA(pra), TopicType(area), PesticideValues(pesticideTopic, &pesticideTopic->Layout->RequiredBy(area)),
+    : PRA(pra), PesticideValues(pesticideTopic, &pesticideTopic->Layout->RequiredBy(area)),
       ApplicationValues(applicationTopic, &applicationTopic->Layout->RequiredBy(area)),
-      Scenario(pra, catalogue, area, block), PesticideCount(static_cast<int>(PesticideValues.size())),
+      Scenario(pra, catalogue, area, block), TopicType(area), PesticideCount(static_cast<int>(PesticideValues.size())),
       ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
 
 void TAssessment::GetInputData(TInputDataRec& rec) const {

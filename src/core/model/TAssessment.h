@@ -60,11 +60,11 @@ class TAssessment {
   TAssessment(const TAssessment&) = delete;
   TAssessment& operator=(const TAssessment&) = delete;
 
-  TPRA* PRA; // not owned
-  TTopicType TopicType;
+  TPRA* PRA;                    // not owned
   TValueList PesticideValues;   // the pesticide values the area requires
   TValueList ApplicationValues; // the application values the area requires
   TInPlace<TTopic> Scenario;
+  TTopicType TopicType;
   int PesticideCount;
   int ApplicationCount;
   int ScenarioCount;

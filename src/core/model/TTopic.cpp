@@ -22,7 +22,7 @@ const QString SupportLine = QStringLiteral("Please report this to the Zelvan sup
 } // namespace
 
 TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType, TValueBlock& block)
-    : PRA(pra), TopicType(topicType), Layout(&catalogue.Layout(topicType)), Count(Layout->Count()) {
+    : PRA(pra), Layout(&catalogue.Layout(topicType)), TopicType(topicType), Count(Layout->Count()) {
   TVariableValue* first = block.Take(Count);
   const double* initial = Layout->InitialValues().data();
   const TVariableRef* references = Layout->References().data();
@@ -117,12 +117,12 @@ void TTopic::Reset() {
     v.Value = var->HasConstant() ? var->Constant : var->HasDefault() ? var->Default : UNDEFINED_VALUE;
     v.Defined = v.Value != UNDEFINED_VALUE;
   }
-  LoadMessages.clear();
+  loadMessages_.reset();
   Messages.clear();
 }
 
 void TTopic::FillValues(const TDataSet& dataset) {
-  LoadMessages.clear();
+  QStringList problems;
   const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
   const std::vector<int>& columns = Layout->Columns(dataset);
   const std::vector<const TVariable*>& variables = Layout->Variables();
@@ -139,23 +139,27 @@ void TTopic::FillValues(const TDataSet& dataset) {
     // Text in a number column is no value, not a zero.
     const bool isNumber = state == TDataSet::csNumber;
     if (state == TDataSet::csNotANumber)
-      LoadMessages << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
-                          .arg(item(), var->Name, CellText(dataset.Cell(column)));
+      problems << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
+                      .arg(item(), var->Name, CellText(dataset.Cell(column)));
     if (var->HasConstant() && (!isNumber || number != var->Constant)) {
       v->StoreValue(var->Constant, *var);
     } else if (!isNumber) {
       v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE, *var);
     } else {
       if (number < var->RangeMin || number > var->RangeMax)
-        LoadMessages << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
-                            .arg(item(), var->Name, FormatGeneral(number, 15));
+        problems << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
+                        .arg(item(), var->Name, FormatGeneral(number, 15));
       v->StoreValue(number, *var);
     }
     // A bound value may have written its field, and a written row is read
     // anew: the numbers of the row are fetched again.
     if (v->HasControls()) dataset.NumberCells(numbers, states);
   }
-  Messages = LoadMessages;
+  Messages = problems;
+  if (problems.isEmpty())
+    loadMessages_.reset();
+  else
+    loadMessages_ = std::make_unique<QStringList>(std::move(problems));
 }
 
 void TTopic::LoadFromRow(const TDataSet& dataset) {
@@ -183,6 +187,6 @@ void TTopic::CopyLoaded(const TTopic& other) {
     Values[i].Value = other.Values[i].Value;
     Values[i].Defined = other.Values[i].Defined;
   }
-  LoadMessages = other.LoadMessages;
+  loadMessages_ = other.loadMessages_ ? std::make_unique<QStringList>(*other.loadMessages_) : nullptr;
   Messages = other.Messages;
 }

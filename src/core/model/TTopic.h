@@ -51,17 +51,14 @@ class TTopic {
   TTopic(const TTopic&) = delete;
   TTopic& operator=(const TTopic&) = delete;
 
-  TPRA* PRA; // not owned
-  TTopicType TopicType;
+  TPRA* PRA;                  // not owned
   const TTopicLayout* Layout; // the catalogue's, shared by every topic of the type
   // The values, in the layout's order, in the PRA's block: a value stays
   // where it is for the topic's life.
   std::span<TVariableValue> Values;
+  TTopicType TopicType;
   int Count;
   QStringList Messages;
-  // What the last load found wrong with the row (text in a number column, a
-  // value outside its range); each calculation starts its messages with them.
-  QStringList LoadMessages;
   QString Name;
   QString Descr;
 
@@ -94,8 +91,18 @@ class TTopic {
   // topics without editors (a batch copies one loaded item into every case).
   void CopyLoaded(const TTopic& other);
   void AddMessage(const QString& text) { Messages.append(text); }
-  void ClearMessages() { Messages = LoadMessages; }
+  // Back to the messages of the last load.
+  void ClearMessages() {
+    if (loadMessages_)
+      Messages = *loadMessages_;
+    else
+      Messages.clear();
+  }
 
  private:
   void FillValues(const TDataSet& dataset);
+  // What the last load found wrong with the row (text in a number column, a
+  // value outside its range); each calculation starts its messages with
+  // them. Mostly there are none: no list is kept then.
+  std::unique_ptr<QStringList> loadMessages_;
 };
