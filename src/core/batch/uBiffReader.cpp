@@ -1,10 +1,7 @@
 #include "core/batch/uBiffReader.h"
 
 // glib's headers use names Qt defines as macros: they come first.
-#include <gsf/gsf-infile-msole.h>
-#include <gsf/gsf-infile.h>
-#include <gsf/gsf-input-stdio.h>
-#include <gsf/gsf-utils.h>
+#include "core/report/uGsfLibrary.h"
 
 #include "core/data/TDialogs.h"
 #include "core/report/uBiffRecords.h"
@@ -129,39 +126,37 @@ class TSegments {
 };
 
 QByteArray ReadWorkbookStream(const QString& path) {
-  static const bool init = [] {
-    gsf_init();
-    return true;
-  }();
-  (void)init;
+  QString unavailable;
+  const TGsf* gsf = Gsf(unavailable);
+  if (!gsf) throw SourceError(path, unavailable);
   GError* err = nullptr;
-  GsfInput* input = gsf_input_stdio_new(QFile::encodeName(path).constData(), &err);
+  GsfInput* input = gsf->gsf_input_stdio_new(QFile::encodeName(path).constData(), &err);
   if (!input) {
     const QString reason = err ? QString::fromUtf8(err->message) : QStringLiteral("cannot open the file");
     if (err) g_error_free(err);
     throw SourceError(path, reason);
   }
-  GsfInfile* ole = gsf_infile_msole_new(input, &err);
-  g_object_unref(input);
+  GsfInfile* ole = gsf->gsf_infile_msole_new(input, &err);
+  gsf->g_object_unref(input);
   if (!ole) {
     if (err) g_error_free(err);
     throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook, or a damaged one."));
   }
-  GsfInput* stream = gsf_infile_child_by_name(ole, "Workbook");
+  GsfInput* stream = gsf->gsf_infile_child_by_name(ole, "Workbook");
   if (!stream) {
-    const bool old = gsf_infile_child_by_name(ole, "Book") != nullptr;
-    g_object_unref(ole);
+    const bool old = gsf->gsf_infile_child_by_name(ole, "Book") != nullptr;
+    gsf->g_object_unref(ole);
     throw SourceError(path, old ? QStringLiteral("an Excel 5.0/95 workbook; save it as Excel 97-2003 (.xls).")
                                 : QStringLiteral("not an Excel 97-2003 workbook (it holds no workbook)."));
   }
-  const gsf_off_t size = gsf_input_size(stream);
+  const gsf_off_t size = gsf->gsf_input_size(stream);
   QByteArray data;
   if (size > 0 && size < (gsf_off_t(1) << 31)) {
     data.resize(static_cast<qsizetype>(size));
-    if (!gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(data.data()))) data.clear();
+    if (!gsf->gsf_input_read(stream, static_cast<size_t>(size), reinterpret_cast<guint8*>(data.data()))) data.clear();
   }
-  g_object_unref(stream);
-  g_object_unref(ole);
+  gsf->g_object_unref(stream);
+  gsf->g_object_unref(ole);
   if (data.isEmpty()) throw SourceError(path, QStringLiteral("the workbook stream cannot be read (a damaged file)."));
   return data;
 }

@@ -6,6 +6,7 @@
 #include <mdbtools.h>
 
 #include "core/data/TDialogs.h"
+#include "core/report/TLibraryOnDemand.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,15 +37,61 @@ bool IsNumber(int type) {
   }
 }
 
+// The functions of libmdb, named as the library names them; opened on first
+// use (see TLibraryOnDemand).
+struct TMdb {
+  decltype(&::mdb_open) mdb_open;
+  decltype(&::mdb_close) mdb_close;
+  decltype(&::mdb_set_date_fmt) mdb_set_date_fmt;
+  decltype(&::mdb_read_catalog) mdb_read_catalog;
+  decltype(&::mdb_read_table_by_name) mdb_read_table_by_name;
+  decltype(&::mdb_read_columns) mdb_read_columns;
+  decltype(&::mdb_rewind_table) mdb_rewind_table;
+  decltype(&::mdb_bind_column) mdb_bind_column;
+  decltype(&::mdb_fetch_row) mdb_fetch_row;
+  decltype(&::mdb_free_tabledef) mdb_free_tabledef;
+};
+
+// libmdb, opened once (readings run on threads of their own); nullptr, with
+// the reason in `error`, when it cannot be opened.
+const TMdb* Mdb(QString& error) {
+  struct TLoaded {
+    TLibraryOnDemand Library;
+    TMdb Functions{};
+    bool Ok = false;
+    TLoaded() {
+      TMdb& f = Functions;
+      Ok = Library.Load(QStringLiteral(ZELVAN_MDB_LIBRARY), {{f.mdb_open, "mdb_open"},
+                                                             {f.mdb_close, "mdb_close"},
+                                                             {f.mdb_set_date_fmt, "mdb_set_date_fmt"},
+                                                             {f.mdb_read_catalog, "mdb_read_catalog"},
+                                                             {f.mdb_read_table_by_name, "mdb_read_table_by_name"},
+                                                             {f.mdb_read_columns, "mdb_read_columns"},
+                                                             {f.mdb_rewind_table, "mdb_rewind_table"},
+                                                             {f.mdb_bind_column, "mdb_bind_column"},
+                                                             {f.mdb_fetch_row, "mdb_fetch_row"},
+                                                             {f.mdb_free_tabledef, "mdb_free_tabledef"}});
+    }
+  };
+  static const TLoaded loaded;
+  if (!loaded.Ok) {
+    error = loaded.Library.Error();
+    return nullptr;
+  }
+  return &loaded.Functions;
+}
+
 struct THandle {
+  const TMdb* Lib;
   MdbHandle* Mdb = nullptr;
   MdbTableDef* Table = nullptr;
   std::vector<char*> Buffers;
+  explicit THandle(const TMdb* lib) : Lib(lib) {}
   ~THandle() {
     for (char* b : Buffers)
       g_free(b);
-    if (Table) mdb_free_tabledef(Table);
-    if (Mdb) mdb_close(Mdb);
+    if (Table) Lib->mdb_free_tabledef(Table);
+    if (Mdb) Lib->mdb_close(Mdb);
   }
 };
 
@@ -74,18 +121,21 @@ TSourceTable ReadNow(const QString& path, const QString& tableName, TReading& re
   file.close();
   if (head.size() < 32 || !head.mid(4).startsWith("Standard Jet DB"))
     throw SourceError(path, QStringLiteral("not an Access (.mdb) database."));
-  THandle h;
-  h.Mdb = mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
+  QString unavailable;
+  const TMdb* mdb = Mdb(unavailable);
+  if (!mdb) throw SourceError(path, unavailable);
+  THandle h(mdb);
+  h.Mdb = mdb->mdb_open(QFile::encodeName(path).constData(), MDB_NOFLAGS);
   if (!h.Mdb) throw SourceError(path, QStringLiteral("not an Access (.mdb) database, or a damaged one."));
-  mdb_set_date_fmt(h.Mdb, "%Y-%m-%d %H:%M:%S");
-  if (!mdb_read_catalog(h.Mdb, MDB_TABLE))
+  mdb->mdb_set_date_fmt(h.Mdb, "%Y-%m-%d %H:%M:%S");
+  if (!mdb->mdb_read_catalog(h.Mdb, MDB_TABLE))
     throw SourceError(path, QStringLiteral("its list of tables cannot be read."));
   QByteArray name = tableName.toUtf8();
-  h.Table = mdb_read_table_by_name(h.Mdb, name.data(), MDB_TABLE);
+  h.Table = mdb->mdb_read_table_by_name(h.Mdb, name.data(), MDB_TABLE);
   if (!h.Table) throw SourceError(path, QStringLiteral("it has no table %1.").arg(tableName));
-  if (!mdb_read_columns(h.Table))
+  if (!mdb->mdb_read_columns(h.Table))
     throw SourceError(path, QStringLiteral("the columns of %1 cannot be read.").arg(tableName));
-  mdb_rewind_table(h.Table);
+  mdb->mdb_rewind_table(h.Table);
   const int columns = static_cast<int>(h.Table->num_cols);
   TSourceTable table;
   std::vector<int> lengths(columns, 0), types(columns, 0);
@@ -94,9 +144,9 @@ TSourceTable ReadNow(const QString& path, const QString& tableName, TReading& re
     table.Columns << QString::fromUtf8(column->name);
     types[c] = column->col_type;
     h.Buffers.push_back(static_cast<char*>(g_malloc0(MDB_BIND_SIZE)));
-    mdb_bind_column(h.Table, c + 1, h.Buffers.back(), &lengths[c]);
+    mdb->mdb_bind_column(h.Table, c + 1, h.Buffers.back(), &lengths[c]);
   }
-  while (!reading.GiveUp && mdb_fetch_row(h.Table)) {
+  while (!reading.GiveUp && mdb->mdb_fetch_row(h.Table)) {
     ++reading.Rows;
     QVariantList row;
     for (int c = 0; c < columns; ++c) {

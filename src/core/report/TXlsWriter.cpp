@@ -1,8 +1,5 @@
 // glib's headers use names Qt defines as macros: they come first.
-#include <gsf/gsf-outfile-msole.h>
-#include <gsf/gsf-outfile.h>
-#include <gsf/gsf-output-stdio.h>
-#include <gsf/gsf-utils.h>
+#include "core/report/uGsfLibrary.h"
 
 #include "core/report/TXlsWriter.h"
 
@@ -666,15 +663,6 @@ TXlsWriter::TImpl::TGlobals TXlsWriter::TImpl::Globals(qint64 sstSize) const {
 
 namespace {
 
-// libgsf wants its type system set up once.
-void InitGsf() {
-  static const bool done = [] {
-    gsf_init();
-    return true;
-  }();
-  (void)done;
-}
-
 struct TGsfError {
   GError* error = nullptr;
   ~TGsfError() {
@@ -682,8 +670,8 @@ struct TGsfError {
   }
 };
 
-QString OutputError(GsfOutput* out) {
-  const GError* e = gsf_output_error(out);
+QString OutputError(const TGsf& gsf, GsfOutput* out) {
+  const GError* e = gsf.gsf_output_error(out);
   return e && e->message ? QString::fromUtf8(e->message) : QStringLiteral("write failed");
 }
 
@@ -709,20 +697,23 @@ void TXlsWriter::Save() {
   const qint64 sstSize = d.sstCount > 0 ? d.sst->Size() : 0;
   const TImpl::TGlobals globals = d.Globals(sstSize);
 
-  InitGsf();
+  QString unavailable;
+  const TGsf* gsf = Gsf(unavailable);
+  if (!gsf)
+    throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(d.path), unavailable));
   TGsfError err;
-  GsfOutput* sink = gsf_output_stdio_new(QFile::encodeName(d.path).constData(), &err.error);
+  GsfOutput* sink = gsf->gsf_output_stdio_new(QFile::encodeName(d.path).constData(), &err.error);
   if (!sink)
     throw EXlsError(QStringLiteral("Cannot write \"%1\": %2")
                         .arg(QDir::toNativeSeparators(d.path),
                              err.error ? QString::fromUtf8(err.error->message) : QStringLiteral("unknown error")));
-  GsfOutfile* ole = gsf_outfile_msole_new(sink);
-  GsfOutput* stream = gsf_outfile_new_child(ole, "Workbook", FALSE);
+  GsfOutfile* ole = gsf->gsf_outfile_msole_new(sink);
+  GsfOutput* stream = gsf->gsf_outfile_new_child(ole, "Workbook", FALSE);
   QString failure;
   const auto write = [&](const char* data, qint64 size) {
     if (failure.isEmpty() &&
-        !gsf_output_write(stream, static_cast<size_t>(size), reinterpret_cast<const guint8*>(data)))
-      failure = OutputError(stream);
+        !gsf->gsf_output_write(stream, static_cast<size_t>(size), reinterpret_cast<const guint8*>(data)))
+      failure = OutputError(*gsf, stream);
   };
   const auto copy = [&](QTemporaryFile& f) {
     if (!f.seek(0)) {
@@ -738,16 +729,20 @@ void TXlsWriter::Save() {
   write(globals.Tail.constData(), globals.Tail.size());
   copy(d.sheetSpool->File());
 
-  if (!failure.isEmpty()) gsf_output_set_error(GSF_OUTPUT(stream), 0, "%s", failure.toUtf8().constData());
-  if (!gsf_output_close(stream) && failure.isEmpty()) failure = OutputError(stream);
-  g_object_unref(stream);
-  if (!failure.isEmpty()) gsf_output_set_error(GSF_OUTPUT(ole), 0, "%s", failure.toUtf8().constData());
-  if (!gsf_output_close(GSF_OUTPUT(ole)) && failure.isEmpty()) failure = OutputError(GSF_OUTPUT(ole));
-  g_object_unref(ole);
+  if (!failure.isEmpty())
+    gsf->gsf_output_set_error(reinterpret_cast<GsfOutput*>(stream), 0, "%s", failure.toUtf8().constData());
+  if (!gsf->gsf_output_close(stream) && failure.isEmpty()) failure = OutputError(*gsf, stream);
+  gsf->g_object_unref(stream);
+  if (!failure.isEmpty())
+    gsf->gsf_output_set_error(reinterpret_cast<GsfOutput*>(ole), 0, "%s", failure.toUtf8().constData());
+  if (!gsf->gsf_output_close(reinterpret_cast<GsfOutput*>(ole)) && failure.isEmpty())
+    failure = OutputError(*gsf, reinterpret_cast<GsfOutput*>(ole));
+  gsf->g_object_unref(ole);
   // A sink with an error removes its temporary file instead of renaming it.
-  if (!failure.isEmpty()) gsf_output_set_error(sink, 0, "%s", failure.toUtf8().constData());
-  if (!gsf_output_is_closed(sink) && !gsf_output_close(sink) && failure.isEmpty()) failure = OutputError(sink);
-  g_object_unref(sink);
+  if (!failure.isEmpty()) gsf->gsf_output_set_error(sink, 0, "%s", failure.toUtf8().constData());
+  if (!gsf->gsf_output_is_closed(sink) && !gsf->gsf_output_close(sink) && failure.isEmpty())
+    failure = OutputError(*gsf, sink);
+  gsf->g_object_unref(sink);
   if (!failure.isEmpty())
     throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(d.path), failure));
   d.saved = true;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/TLibraryOnDemand.h"
 #include "core/report/uExport.h"
 #include "support/XlsDump.h"
 
@@ -298,4 +299,14 @@ TEST(XlsWriter, LongAndWideTextsSpanRecordsIntact) {
   EXPECT_EQ(CellText(s, 3, 0), "second");
   EXPECT_EQ(CellText(s, 4, 0), "0.10000000000000001");
   EXPECT_EQ(CellText(s, 1999, 1), "t1999");
+}
+
+TEST(LibraryOnDemand, AMissingLibraryOrFunctionIsNamedInTheError) {
+  void (*function)() = nullptr;
+  TLibraryOnDemand missing;
+  EXPECT_FALSE(missing.Load(QStringLiteral("libzelvan-nowhere.so.1"), {{function, "anything"}}));
+  EXPECT_TRUE(missing.Error().startsWith("the library libzelvan-nowhere.so.1 cannot be loaded (")) << missing.Error();
+  TLibraryOnDemand maths;
+  EXPECT_FALSE(maths.Load(QStringLiteral("libm.so.6"), {{function, "cos"}, {function, "no_such_function"}}));
+  EXPECT_EQ(maths.Error(), "the library libm.so.6 has no function no_such_function");
 }
