@@ -6,39 +6,24 @@
 
 namespace {
 
-const TVariableValue& Deref(const TVariableValue* v) {
-  return *v;
-}
-const TVariableValue& Deref(const TVariableValue& v) {
-  return v;
-}
-
-// Counts the INPUT and INPHID values the area requires, over a list of value
-// pointers or a topic's own block alike.
-template <class TValues> TCountRec Count(const TValues& values, int area) {
+// Counts the INPUT and INPHID values the area requires of a topic: a value
+// not filled counts as filled when another of its choice group is.
+TCountRec Count(const TTopic& topic, int area) {
   TCountRec rec;
-  for (const auto& item : values) {
-    const TVariableValue& v = Deref(item);
-    const TVariable* var = v.Variable;
-    if ((var->VarType != vtInput && var->VarType != vtInpHid) || !var->Required.Contains(area)) continue;
+  const std::vector<int>& mates = topic.Layout->ChoiceMates(area);
+  for (const TTopicLayout::TCounted& c : topic.Layout->Counted(area)) {
+    const TVariableValue& v = topic.Values[c.Index];
     bool alternative = false;
-    // Another value of the choice group only matters for a value not filled.
-    if (!v.Defined && var->HasChoice()) {
-      for (const auto& otherItem : values) {
-        const TVariableValue& other = Deref(otherItem);
-        if (&other != &v && other.Variable->ChoiceId == var->ChoiceId && other.Defined) {
-          alternative = true;
-          break;
-        }
-      }
-    }
+    if (!v.Defined)
+      for (int m = c.MatesBegin; m < c.MatesEnd && !alternative; ++m)
+        alternative = topic.Values[mates[m]].Defined;
     ++rec.Total;
     if (v.Defined || alternative)
       ++rec.Filled;
-    else if (var->OptionId > 0)
+    else if (c.Variable->OptionId > 0)
       ++rec.Optional;
     else
-      rec.Missing += QLatin1Char(' ') + var->Name;
+      rec.Missing += QLatin1Char(' ') + c.Variable->Name;
   }
   rec.Status = rec.Total == rec.Filled ? 1 : rec.Total == rec.Filled + rec.Optional ? 2 : 0;
   return rec;
@@ -54,9 +39,9 @@ TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalo
       ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
 
 void TAssessment::GetInputData(TInputDataRec& rec) const {
-  rec.Pesticide = Count(PesticideValues, TopicType);
-  rec.Application = Count(ApplicationValues, TopicType);
-  rec.Scenario = Count(Scenario->Values, TopicType);
+  rec.Pesticide = Count(*PRA->PesticideTopic, TopicType);
+  rec.Application = Count(*PRA->ApplicationTopic, TopicType);
+  rec.Scenario = Count(*Scenario, TopicType);
   const bool restComplete =
       rec.Application.Filled == rec.Application.Total && rec.Scenario.Filled == rec.Scenario.Total;
   if (restComplete && rec.Pesticide.Filled == rec.Pesticide.Total)

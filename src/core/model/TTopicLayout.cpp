@@ -20,6 +20,19 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     initial_.push_back(v->HasConstant() ? v->Constant : v->HasDefault() ? v->Default : UNDEFINED_VALUE);
     references_.emplace_back(v);
   }
+  for (int area = 0; area < AREA_COUNT; ++area) {
+    const std::vector<int>& list = requiredBy_[area];
+    for (int i : list) {
+      const TVariable* var = variables_[i];
+      if ((var->VarType != vtInput && var->VarType != vtInpHid) || !var->Required.Contains(area)) continue;
+      TCounted counted{i, var, static_cast<int>(mates_[area].size()), 0};
+      if (var->HasChoice())
+        for (int j : list)
+          if (j != i && variables_[j]->ChoiceId == var->ChoiceId) mates_[area].push_back(j);
+      counted.MatesEnd = static_cast<int>(mates_[area].size());
+      counted_[area].push_back(counted);
+    }
+  }
 }
 
 int TTopicLayout::IndexOf(const QString& name) const {

@@ -35,6 +35,17 @@ class TTopicLayout {
   // The indexes of the values the area (0..5) requires, in layout order.
   const std::vector<int>& RequiredBy(int area) const { return requiredBy_.at(area); }
 
+  // The values of RequiredBy(area) that count for the area's completeness
+  // (INPUT and INPHID), each with the other values of that list in its
+  // choice group (indexes [MatesBegin, MatesEnd) of ChoiceMates(area)).
+  struct TCounted {
+    int Index;
+    const TVariable* Variable;
+    int MatesBegin, MatesEnd;
+  };
+  const std::vector<TCounted>& Counted(int area) const { return counted_.at(area); }
+  const std::vector<int>& ChoiceMates(int area) const { return mates_.at(area); }
+
   // The index of the first value of exactly that name; -1 when the topic
   // holds none. A character pointer (a model's literal) is remembered with
   // its index, and a hit is checked against the name, so any pointer is safe.
@@ -55,6 +66,8 @@ class TTopicLayout {
   std::vector<TVariableRef> references_;
   std::vector<int> outputs_;
   std::array<std::vector<int>, AREA_COUNT> requiredBy_;
+  std::array<std::vector<TCounted>, AREA_COUNT> counted_;
+  std::array<std::vector<int>, AREA_COUNT> mates_;
   QHash<QString, int> byName_;
   mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
   struct TKnownName {
