@@ -57,7 +57,7 @@ void TPRA::GetInputData(int topicType, TInputDataRec& rec) const {
   if (const TAssessment* a = GetAssessment(topicType)) a->GetInputData(rec);
 }
 
-std::vector<TAssessment*> TPRA::Assessments() const {
+std::array<TAssessment*, AREA_COUNT> TPRA::Assessments() const {
   return {Aquatic.get(), Terrestrial.get(), Bees.get(), NTA.get(), Groundwater.get(), Dietary.get()};
 }
 
@@ -95,7 +95,7 @@ void TPRA::SetTopicId(int topicType, int id) {
 
 void TPRA::CalculateAll(bool force) {
   CleanVectorState();
-  const std::vector<TAssessment*> assessments = Assessments();
+  const auto assessments = Assessments();
   for (TAssessment* a : assessments)
     a->Scenario->ClearOutputs();
   for (TAssessment* a : assessments) {

@@ -3,6 +3,7 @@
 #include "core/model/TAssessment.h"
 #include "core/model/TInPlace.h"
 
+#include <array>
 #include <memory>
 
 // A pesticide risk assessment: one pesticide, one application and a scenario
@@ -43,8 +44,9 @@ class TPRA {
   TTopic* GetTopic(int topicType) const;
   void GetInputData(int topicType, TInputDataRec& rec) const;
   // The six assessments in calculation order: aquatic, terrestrial, bees, NTA,
-  // groundwater, dietary.
-  std::vector<TAssessment*> Assessments() const;
+  // groundwater, dietary (an array: every calculation asks, and a list
+  // would be an allocation each time).
+  std::array<TAssessment*, AREA_COUNT> Assessments() const;
   // Clears the OUTPUT values of the six scenarios, then calculates every
   // assessment whose inputs are complete (every one when forced).
   void CalculateAll(bool force);
