@@ -105,8 +105,9 @@ void TTopic::ClearValues(const TVariableTypeSet& types) {
 }
 
 void TTopic::ClearOutputs() {
+  const std::vector<const TVariable*>& variables = Layout->Variables();
   for (int i : Layout->OutputIndexes())
-    Values[i].StoreValue(UNDEFINED_VALUE);
+    Values[i].StoreValue(UNDEFINED_VALUE, *variables[i]);
 }
 
 void TTopic::Reset() {

@@ -72,7 +72,10 @@ class TTopicLayout {
   mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
   struct TKnownName {
     int Index;
-    std::string Text; // checked on every hit: the pointer may later hold another text
+    // Characters in the program's read-only image (a literal) never change;
+    // any other pointer may later hold another text, checked on every hit.
+    bool Fixed;
+    std::string Text;
   };
   mutable std::unordered_map<const char*, TKnownName> byPointer_;
   mutable std::unordered_map<const TDataSet*, TColumns> columns_;

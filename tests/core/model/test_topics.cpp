@@ -4,6 +4,7 @@
 #include "core/data/Tdm.h"
 #include "core/model/TValueControl.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
 #include <type_traits>
 
@@ -122,6 +123,19 @@ TEST_F(Topics, LookupsByNameAreExactAndReportWhatIsMissing) {
   EXPECT_EQ(aquatic().Messages, QStringList({"GetValue: No value defined for V, part of \"Aquatic\".",
                                              "SetValue: Variable NOPE not defined as part of \"Aquatic\"."}));
   EXPECT_EQ(dialogs.Shown.size(), 1); // neither of these shows a dialog
+
+  // Names are remembered by the address of their characters: a buffer that
+  // later holds another name of the same length finds the other value.
+  aquatic().SetValue("TMPX", 2);
+  char bytes[] = "CONV";
+  QChar chars[] = {u'C', u'O', u'N', u'V'};
+  const QString text = QString::fromRawData(chars, 4);
+  EXPECT_EQ(aquatic().GetValue(bytes), 1000);
+  EXPECT_EQ(aquatic().GetValue(text), 1000);
+  std::memcpy(bytes, "TMPX", 4);
+  std::copy_n(u"TMPX", 4, chars);
+  EXPECT_EQ(aquatic().GetValue(bytes), 2);
+  EXPECT_EQ(aquatic().GetValue(text), 2);
 }
 
 TEST_F(Topics, LoadByIdUsesTheSecondDatasetAndLeavesAnUnknownIdAlone) {
