@@ -4,9 +4,12 @@
 #include <algorithm>
 
 // Names a caller asks for again and again (mostly literals), remembered by
-// the address and length of their characters, with a copy of the text that a
-// hit is checked against: the same address may later hold another name. A
-// few names recur, so a short list scanned in order beats hashing them.
+// the address and length of their characters. A name whose characters the
+// string owns is kept by a shared copy: while the cache holds it, nobody can
+// change or free those characters, so the address alone identifies it.
+// Other characters (a literal's, raw data) may later hold another name at
+// the same address: a copy of the text is kept and checked on every hit.
+// A few names recur, so a short list scanned in order beats hashing them.
 template <int Size> class TNameCache {
  public:
   // True, with the index remembered for the name, when it is known.
@@ -14,15 +17,16 @@ template <int Size> class TNameCache {
     const QChar* address = name.constData();
     const qsizetype size = name.size();
     for (const TEntry& e : entries_)
-      if (e.Address == address && e.Text.size() == size && std::equal(address, address + size, e.Text.constData())) {
+      if (e.Address == address && e.Text.size() == size &&
+          (e.Shared || std::equal(address, address + size, e.Text.constData()))) {
         index = e.Index;
         return true;
       }
     return false;
   }
-  // A deep copy of the text: the characters at the address may change.
   void Remember(const QString& name, int index) {
-    entries_[next_] = {name.constData(), QString(name.constData(), name.size()), index};
+    const bool owned = name.data_ptr().isMutable(); // characters of its own, not a literal's or raw data
+    entries_[next_] = {name.constData(), owned ? name : QString(name.constData(), name.size()), owned, index};
     next_ = (next_ + 1) % Size;
   }
   void Clear() {
@@ -35,6 +39,7 @@ template <int Size> class TNameCache {
   struct TEntry {
     const QChar* Address = nullptr;
     QString Text;
+    bool Shared = false; // Text shares the characters at Address
     int Index = -1;
   };
   TEntry entries_[Size];

@@ -136,6 +136,11 @@ TEST_F(Topics, LookupsByNameAreExactAndReportWhatIsMissing) {
   std::copy_n(u"TMPX", 4, chars);
   EXPECT_EQ(aquatic().GetValue(bytes), 2);
   EXPECT_EQ(aquatic().GetValue(text), 2);
+  // A string with characters of its own, changed after it was looked up.
+  QString built = QStringLiteral("CO") + QStringLiteral("NV");
+  EXPECT_EQ(aquatic().GetValue(built), 1000);
+  built.replace(0, 4, QStringLiteral("TMPX"));
+  EXPECT_EQ(aquatic().GetValue(built), 2);
 }
 
 TEST_F(Topics, LoadByIdUsesTheSecondDatasetAndLeavesAnUnknownIdAlone) {
