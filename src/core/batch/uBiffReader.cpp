@@ -144,7 +144,9 @@ QByteArray ReadWorkbookStream(const QString& path) {
   }
   GsfInput* stream = gsf->gsf_infile_child_by_name(ole, "Workbook");
   if (!stream) {
-    const bool old = gsf->gsf_infile_child_by_name(ole, "Book") != nullptr;
+    GsfInput* book = gsf->gsf_infile_child_by_name(ole, "Book");
+    const bool old = book != nullptr;
+    if (book) gsf->g_object_unref(book);
     gsf->g_object_unref(ole);
     throw SourceError(path, old ? QStringLiteral("an Excel 5.0/95 workbook; save it as Excel 97-2003 (.xls).")
                                 : QStringLiteral("not an Excel 97-2003 workbook (it holds no workbook)."));
