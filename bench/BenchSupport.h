@@ -7,7 +7,33 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <memory>
+#include <sys/resource.h>
+#include <vector>
+
+// Resident memory now, in KiB.
+inline long RssKiB() {
+  QFile statm(QStringLiteral("/proc/self/statm"));
+  if (!statm.open(QIODevice::ReadOnly)) return 0;
+  const QList<QByteArray> fields = statm.readAll().split(' ');
+  return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
+}
+
+// The peak of the resident memory so far, in KiB.
+inline long PeakRssKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// The counts given on the command line, else the defaults.
+inline std::vector<int> CountsFromArguments(int argc, char** argv, std::vector<int> defaults) {
+  std::vector<int> counts;
+  for (int i = 1; i < argc; ++i)
+    counts.push_back(std::atoi(argv[i]));
+  return counts.empty() ? defaults : counts;
+}
 
 // Copies of the reference databases, connected as the program connects
 // them, and the reference PRA (saved PRA 1) with its items loaded.

@@ -11,33 +11,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <memory>
-#include <sys/resource.h>
 #include <vector>
-
-namespace {
-
-// Resident memory now, in KiB.
-long RssKiB() {
-  QFile statm(QStringLiteral("/proc/self/statm"));
-  if (!statm.open(QIODevice::ReadOnly)) return 0;
-  const QList<QByteArray> fields = statm.readAll().split(' ');
-  return fields.size() > 1 ? fields[1].toLong() * 4 : 0;
-}
-
-long PeakRssKiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss;
-}
-
-} // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i)
-    counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {1000, 10000, 100000};
+  const std::vector<int> counts = CountsFromArguments(argc, argv, {1000, 10000, 100000});
 
   TBenchSession session;
   if (!session.Open()) return 1;

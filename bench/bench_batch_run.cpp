@@ -21,14 +21,11 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <numeric>
-#include <sys/resource.h>
 
 namespace {
 
 double PeakMiB() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return usage.ru_maxrss / 1024.0;
+  return PeakRssKiB() / 1024.0;
 }
 
 // Cases of 1 to 4 applications each on plots of 0.5 to 5 ha, pesticides of

@@ -35,10 +35,7 @@ void ResetPeak() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  std::vector<int> counts;
-  for (int i = 1; i < argc; ++i)
-    counts.push_back(std::atoi(argv[i]));
-  if (counts.empty()) counts = {10000, 100000};
+  const std::vector<int> counts = CountsFromArguments(argc, argv, {10000, 100000});
 
   TBenchSession session;
   if (!session.Open()) return 1;
