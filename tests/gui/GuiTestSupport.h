@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/data/TDialogs.h"
+#include "core/data/Tdm.h"
 #include "gui/app/TfrmMain.h"
 #include "gui/report/uExportUI.h"
 
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <memory>
 
 // Records every message and answers from a script (the default button when
 // the script is empty).
@@ -91,3 +93,37 @@ inline void ScriptDialogs(TScriptedDialogs& dialogs, QStringList& exports) {
     return exports.isEmpty() ? QString() : exports.takeFirst();
   };
 }
+
+// The real main window on copies of the reference databases, in a home of
+// its own, with every dialog answered from a script. A test class derives
+// from it beside QObject: Prepare in init, Finish in cleanup.
+struct TMainWindowFixture {
+  std::unique_ptr<QTemporaryDir> home;
+  TScriptedDialogs dialogs;
+  QString main, ai;
+  std::unique_ptr<Tdm> data;
+  std::unique_ptr<TfrmMain> w;
+  QStringList chosenExports; // what the export file dialogs answer, in turn
+
+  // A new home with copies of both databases; the window is not open yet.
+  void Prepare() {
+    home = std::make_unique<QTemporaryDir>();
+    IsolateHome(*home);
+    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
+    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    ScriptDialogs(dialogs, chosenExports);
+  }
+  // Opens the window as the program starts, from the settings in the home.
+  void Start() {
+    data = std::make_unique<Tdm>();
+    w = std::make_unique<TfrmMain>(*data);
+  }
+  void Stop() {
+    w.reset();
+    data.reset();
+  }
+  void Finish() {
+    Stop();
+    SetDialogs(nullptr);
+  }
+};

@@ -26,21 +26,15 @@
 #include <QTimer>
 #include <QtTest>
 
-class TestBatch : public QObject {
+class TestBatch : public QObject, public TMainWindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> home;
-  TScriptedDialogs dialogs;
-  QString main, ai, tavex;
-  std::unique_ptr<Tdm> data;
-  std::unique_ptr<TfrmMain> w;
-  QStringList chosenExports;
+  QString tavex;
 
   void Start(const QByteArray& extraSettings = QByteArray()) {
     QVERIFY(WriteSettings(*home, main, ai,
                           "UseApplicationScenarioBatchFile=true\nLoadInputDatabase=true\n" + extraSettings));
-    data = std::make_unique<Tdm>();
-    w = std::make_unique<TfrmMain>(*data);
+    TMainWindowFixture::Start();
   }
   TBatchPage& Page() { return *Find<TBatchPage>(*w, "tsASB"); }
   QString Count() { return Find<QLabel>(*w, "lblBatchCaseCount1")->text(); }
@@ -53,18 +47,10 @@ class TestBatch : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<QTemporaryDir>();
-    IsolateHome(*home);
-    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
-    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    Prepare();
     tavex = CopyReference(*home, QStringLiteral("tavex-sample.sqlite"), QStringLiteral("tavex.sqlite"));
-    ScriptDialogs(dialogs, chosenExports);
   }
-  void cleanup() {
-    w.reset();
-    data.reset();
-    SetDialogs(nullptr);
-  }
+  void cleanup() { Finish(); }
 
   void startUpReopensTheLastSourceAndCountsItsCases() {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");

@@ -25,15 +25,8 @@
 #include <QToolButton>
 #include <QtTest>
 
-class TestCompare : public QObject {
+class TestCompare : public QObject, public TMainWindowFixture {
   Q_OBJECT
-
-  std::unique_ptr<QTemporaryDir> home;
-  TScriptedDialogs dialogs;
-  QString main, ai;
-  std::unique_ptr<Tdm> data;
-  std::unique_ptr<TfrmMain> w;
-  QStringList chosenExports;
 
   TComparePage& Page() { return *Find<TComparePage>(*w, "tsCompare"); }
   TfrComparePRA& Column(int i) { return *Page().Columns().at(i); }
@@ -54,21 +47,12 @@ class TestCompare : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<QTemporaryDir>();
-    IsolateHome(*home);
-    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
-    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    Prepare();
     QVERIFY(WriteSettings(*home, main, ai));
-    ScriptDialogs(dialogs, chosenExports);
-    data = std::make_unique<Tdm>();
-    w = std::make_unique<TfrmMain>(*data);
+    Start();
     Find<QAction>(*w, "actCompare")->trigger();
   }
-  void cleanup() {
-    w.reset();
-    data.reset();
-    SetDialogs(nullptr);
-  }
+  void cleanup() { Finish(); }
 
   void theFirstVisitShowsTheReadOnlyPRAInEveryColumn() {
     QCOMPARE(Page().Columns().size(), size_t(3));

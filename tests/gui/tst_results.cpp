@@ -48,20 +48,9 @@ QStringList Column(const QTableWidget& grid, int column) {
 
 } // namespace
 
-class TestResults : public QObject {
+class TestResults : public QObject, public TMainWindowFixture {
   Q_OBJECT
 
-  std::unique_ptr<QTemporaryDir> home;
-  TScriptedDialogs dialogs;
-  QString main, ai;
-  std::unique_ptr<Tdm> data;
-  std::unique_ptr<TfrmMain> w;
-  QStringList chosenExports; // what the save dialog answers, in turn
-
-  void Start() {
-    data = std::make_unique<Tdm>();
-    w = std::make_unique<TfrmMain>(*data);
-  }
   void ChoosePRA(const QString& name) {
     const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
     Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
@@ -74,18 +63,10 @@ class TestResults : public QObject {
 
  private slots:
   void init() {
-    home = std::make_unique<QTemporaryDir>();
-    IsolateHome(*home);
-    main = CopyReference(*home, QStringLiteral("zelvan-main.sqlite"), QStringLiteral("main.sqlite"));
-    ai = CopyReference(*home, QStringLiteral("zelvan-ai.sqlite"), QStringLiteral("ai.sqlite"));
+    Prepare();
     QVERIFY(WriteSettings(*home, main, ai));
-    ScriptDialogs(dialogs, chosenExports);
   }
-  void cleanup() {
-    w.reset();
-    data.reset();
-    SetDialogs(nullptr);
-  }
+  void cleanup() { Finish(); }
 
   void theMagnifierShowsTheAssessmentsValues() {
     Start();

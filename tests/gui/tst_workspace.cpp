@@ -53,14 +53,8 @@ void AnswerItemDialog(bool ok, const QString& name = QString(), const QString& d
 } // namespace
 
 // The real main window on copies of the reference databases.
-class TestWorkspace : public QObject {
+class TestWorkspace : public QObject, public TMainWindowFixture {
   Q_OBJECT
-
-  std::unique_ptr<QTemporaryDir> home;
-  TScriptedDialogs dialogs;
-  QString main, ai;
-  std::unique_ptr<Tdm> data;
-  std::unique_ptr<TfrmMain> w;
 
   TWorkspace& ws() { return *w->Workspace(); }
   TframeAssessment* Panel(int area) { return ws().AssessmentFrame(area); }
@@ -79,10 +73,6 @@ class TestWorkspace : public QObject {
     const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
     Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
   }
-  void Start() {
-    data = std::make_unique<Tdm>();
-    w = std::make_unique<TfrmMain>(*data);
-  }
   // The aquatic page on an item, and its water depth editor.
   TframeVariableData* AquaticDepthOf(int id) {
     Find<QAction>(*w, "actPageAquatic")->trigger();
@@ -92,35 +82,13 @@ class TestWorkspace : public QObject {
   double StoredDepth(int id) {
     return QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble();
   }
-  void Stop() {
-    w.reset();
-    data.reset();
-  }
 
  private slots:
   void init() {
-    home = std::make_unique<QTemporaryDir>();
-    IsolateHome(*home);
-    main = home->filePath(QStringLiteral("main.sqlite"));
-    ai = home->filePath(QStringLiteral("ai.sqlite"));
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-main.sqlite"), main);
-    QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/zelvan-ai.sqlite"), ai);
-    for (const QString& f : {main, ai})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
-    QDir().mkpath(home->filePath(QStringLiteral("config/Zelvan")));
-    QFile ini(home->filePath(QStringLiteral("config/Zelvan/zelvan.ini")));
-    QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write("[Properties]\nDatabaseNameZELVAN=" + main.toUtf8() + "\nDatabaseNameAI=" + ai.toUtf8() + "\n");
-    ini.close();
-    dialogs.Texts.clear();
-    dialogs.Answers.clear();
-    SetDialogs(&dialogs);
-    TfrmMain::ChooseOpenFile = [](QWidget*, const QString&, const QString&) { return QString(); };
+    Prepare();
+    QVERIFY(WriteSettings(*home, main, ai));
   }
-  void cleanup() {
-    Stop();
-    SetDialogs(nullptr);
-  }
+  void cleanup() { Finish(); }
 
   void etrLabelFormats_data() {
     QTest::addColumn<double>("value");
