@@ -35,6 +35,25 @@ inline std::vector<int> CountsFromArguments(int argc, char** argv, std::vector<i
   return counts.empty() ? defaults : counts;
 }
 
+// Case i of the batch loop: a PRA on the catalogue with the reference PRA's
+// items loaded by id, its own dose, stacked dose, number and interval of
+// applications, calculated.
+inline std::unique_ptr<TPRA> MakeCase(const TVariableList& catalogue, const TPRALoader& loader, const TPRA& reference,
+                                      int i) {
+  auto pra = std::make_unique<TPRA>(catalogue);
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    pra->SetTopicId(t, reference.GetTopicId(t));
+  loader.LoadItems(*pra);
+  TTopic& ap = *pra->ApplicationTopic;
+  const double m = 100 + i % 900;
+  ap.SetValue(QStringLiteral("M"), m);
+  ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);
+  ap.SetValue(QStringLiteral("N"), 2);
+  ap.SetValue(QStringLiteral("DT"), 7 + i % 14);
+  pra->CalculateAll(false);
+  return pra;
+}
+
 // Copies of the reference databases, connected as the program connects
 // them, and the reference PRA (saved PRA 1) with its items loaded.
 struct TBenchSession {

@@ -31,21 +31,8 @@ int main(int argc, char** argv) {
     const long before = RssKiB();
     QElapsedTimer timer;
     timer.start();
-    for (int i = 0; i < n; ++i) {
-      auto pra = std::make_unique<TPRA>(catalogue);
-      for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
-        pra->SetTopicId(t, reference.GetTopicId(t));
-      loader.LoadItems(*pra);
-      // A case of its own: dose, stacked dose, number and interval of applications.
-      TTopic& ap = *pra->ApplicationTopic;
-      const double m = 100 + i % 900;
-      ap.SetValue(QStringLiteral("M"), m);
-      ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);
-      ap.SetValue(QStringLiteral("N"), 2);
-      ap.SetValue(QStringLiteral("DT"), 7 + i % 14);
-      pra->CalculateAll(false);
-      kept.push_back(std::move(pra));
-    }
+    for (int i = 0; i < n; ++i)
+      kept.push_back(MakeCase(catalogue, loader, reference, i));
     const double total = timer.nsecsElapsed() / 1e9;
     const double perPRA = double(RssKiB() - before) / n;
     timer.restart();

@@ -49,20 +49,10 @@ int main(int argc, char** argv) {
     std::vector<std::unique_ptr<TPRA>> kept;
     std::vector<const TPRA*> list;
     for (int i = 0; i < n; ++i) {
-      auto pra = std::make_unique<TPRA>(catalogue);
-      for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
-        pra->SetTopicId(t, reference.GetTopicId(t));
-      loader.LoadItems(*pra);
+      auto pra = MakeCase(catalogue, loader, reference, i);
       pra->PRAName = QStringLiteral("case %1").arg(i + 1);
       pra->PesticideName = reference.PesticideName;
       pra->AiId = reference.AiId;
-      TTopic& ap = *pra->ApplicationTopic;
-      const double m = 100 + i % 900;
-      ap.SetValue(QStringLiteral("M"), m);
-      ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);
-      ap.SetValue(QStringLiteral("N"), 2);
-      ap.SetValue(QStringLiteral("DT"), 7 + i % 14);
-      pra->CalculateAll(false);
       list.push_back(pra.get());
       kept.push_back(std::move(pra));
     }
