@@ -81,7 +81,7 @@ int TTopicLayout::IndexOf(const char* name) const {
     return known->second.Index;
   // A name the topic does not hold is not remembered: it leads to a message
   // anyway, and the same pointer may later hold another text.
-  const int index = IndexOf(QString::fromLatin1(name));
+  const int index = byName_.value(QString::fromLatin1(name), -1); // a temporary: not for the recent names
   if (index >= 0) byPointer_[name] = {index, IsReadOnlyImage(name), name};
   CleanVectorState();
   return index;

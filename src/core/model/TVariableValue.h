@@ -39,14 +39,7 @@ class TVariableValue {
   // Stores x (a constant always wins). A database error while writing a bound
   // value cancels the edit and is not passed on; Defined then follows the
   // unchanged field.
-  void StoreValue(double x) {
-    if (bound_) {
-      StoreBoundValue(x);
-      return;
-    }
-    Value = Variable->HasConstant() ? Variable->Constant : x;
-    Defined = Value != UNDEFINED_VALUE;
-  }
+  void StoreValue(double x) { StoreValue(x, *Variable); }
   // The same when the caller already holds the value's variable (a topic's
   // layout does): one look-up less on the paths that load and clear values.
   void StoreValue(double x, const TVariable& variable) {
