@@ -6,6 +6,7 @@
 #include "core/data/TDataSet.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -87,6 +88,55 @@ TEST(MdbReader, AReadingThatHangsIsGivenUp) {
     EXPECT_TRUE(e.Message().contains("stopped making progress")) << e.Message();
   }
   SetMdbStallLimit(20000);
+}
+
+TEST(MdbReader, ADamagedFileThatCrashesTheLibraryGivesAMessage) {
+  if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  // One byte of the catalogue page changed makes libmdb crash (SIGSEGV) on
+  // Monitor.mdb; more single-byte changes of that page around it must each
+  // end as a table or a message, never take the program down.
+  QFile whole(Sample("Monitor.mdb"));
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  const QByteArray bytes = whole.readAll();
+  QTemporaryDir dir;
+  const auto damaged = [&](int at, int value) {
+    QByteArray copy = bytes;
+    copy[at] = static_cast<char>(value);
+    QFile f(dir.filePath(QStringLiteral("flip-%1-%2.mdb").arg(at).arg(value)));
+    f.open(QIODevice::WriteOnly);
+    f.write(copy);
+    return f.fileName();
+  };
+  try {
+    ReadMdbTable(damaged(8247, 189), "Monitor_Authenticate");
+    ADD_FAILURE() << "no error";
+  } catch (const EZelvanError& e) {
+    EXPECT_TRUE(e.Message().contains("flip-8247-189.mdb")) << e.Message();
+    EXPECT_TRUE(e.Message().contains("the Access file is damaged")) << e.Message();
+    EXPECT_FALSE(e.Message().contains('\n')) << e.Message();
+  }
+  for (int at = 8192; at < 8192 + 96; at += 3) {
+    for (const int value : {0, 189, 255}) {
+      try {
+        ReadMdbTable(damaged(at, value), "Monitor_Authenticate");
+      } catch (const EZelvanError& e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("flip-%1-%2.mdb").arg(at).arg(value))) << e.Message();
+      }
+    }
+  }
+}
+
+TEST(MdbReader, ReadsEveryUserTableWithItsTypes) {
+  if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  const std::vector<TMdbTable> tables = ReadMdbTables(Sample("testodbc.mdb"));
+  ASSERT_FALSE(tables.empty());
+  for (const TMdbTable& t : tables) {
+    EXPECT_FALSE(t.Name.startsWith("MSys")) << t.Name.toStdString();
+    EXPECT_EQ(t.Types.size(), t.Data.Columns.size()) << t.Name.toStdString();
+  }
+  const auto people = std::find_if(tables.begin(), tables.end(), [](const TMdbTable& t) { return t.Name == "FPdev"; });
+  ASSERT_NE(people, tables.end());
+  EXPECT_EQ(people->Data.Rows.size(), ReadMdbTable(Sample("testodbc.mdb"), "FPdev").Rows.size());
 }
 
 TEST(MdbReader, AnAccessFileWithoutApplicationsIsNoBatchSource) {
