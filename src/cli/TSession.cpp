@@ -1,6 +1,12 @@
 #include "cli/TSession.h"
 
+#include "core/data/TDialogs.h"
+#include "core/data/uAccessConversion.h"
+
 #include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
@@ -11,15 +17,35 @@ QString Refused(const TManager& manager, const QString& kind, const QString& pat
   return QStringLiteral("cannot open %1 database \"%2\" (%3)").arg(kind, path, causes);
 }
 
+// An Access database is converted once into a SQLite one beside it (or in
+// the settings folder when its folder is not writable), which is then
+// opened. Empty `error` on success.
+QString Usable(const QString& path, QString& error) {
+  if (!IsAccessDatabaseName(path)) return path;
+  try {
+    return UseConvertedAccessDatabase(path, QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                                                QStringLiteral("/Zelvan"));
+  } catch (const EZelvanError& e) {
+    error = e.Message();
+    return QString();
+  }
+}
+
 } // namespace
 
-QString TSession::OpenMain(const QString& path) {
+QString TSession::OpenMain(const QString& given) {
+  QString error;
+  const QString path = Usable(given, error);
+  if (!error.isEmpty()) return error;
   if (Manager.ConnectMainDatabase(path)) return QString();
   return Refused(Manager, QStringLiteral("main"), path,
                  QStringLiteral("missing, not a database, or without a variable catalogue"));
 }
 
-QString TSession::OpenAI(const QString& path) {
+QString TSession::OpenAI(const QString& given) {
+  QString error;
+  const QString path = Usable(given, error);
+  if (!error.isEmpty()) return error;
   if (Manager.ConnectAIDatabase(path)) return QString();
   return Refused(Manager, QStringLiteral("pesticide"), path,
                  QStringLiteral("missing, not a database, or without table EXPORT_0"));

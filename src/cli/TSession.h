@@ -15,6 +15,7 @@ class TSession {
   Tdm Data;
   TManager Manager{Data};
 
+  // An Access database (.mdb, .accdb) is converted first (see uAccessConversion).
   QString OpenMain(const QString& path);
   QString OpenAI(const QString& path);
   // --main and, when `withAI`, --ai of the parsed options, in that order.

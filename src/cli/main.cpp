@@ -4,6 +4,7 @@
 #include "cli/TAssessCommand.h"
 #include "cli/TBatchCommand.h"
 #include "cli/TCatalogueCommand.h"
+#include "cli/TConvertCommand.h"
 #include "cli/TExportCommand.h"
 #include "cli/TItemsCommand.h"
 #include "cli/TSafeDoseCommand.h"
@@ -42,6 +43,7 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TValidateCommand>());
   commands.push_back(std::make_unique<TBatchCommand>());
   commands.push_back(std::make_unique<TSafeDoseCommand>());
+  commands.push_back(std::make_unique<TConvertCommand>());
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);

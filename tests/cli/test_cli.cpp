@@ -331,3 +331,43 @@ TEST_F(Cli, SafeDoseNamesTheLimitOfEachAreaAndOverall) {
   EXPECT_EQ(o["overall"]["noRisk"].toDouble(), smallest);
   EXPECT_EQ(Run({"safe-dose", "--main", main}).Code, 2);
 }
+
+TEST_F(Cli, AnAccessDatabaseIsConvertedOnceAndThenCheckedAsAnyDatabase) {
+  const QString sample = ZELVAN_TEST_MDB "/testodbc.mdb";
+  if (!QFile::exists(sample)) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  const QString access = dir.filePath("old.mdb");
+  ASSERT_TRUE(QFile::copy(sample, access));
+  TRun r = Run({"convert", "--from", access, "--to", dir.filePath("new.sqlite")});
+  EXPECT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(QFile::exists(dir.filePath("new.sqlite")));
+  r = Run({"convert", "--from", access, "--to", dir.filePath("new.sqlite")});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_TRUE(r.Err.contains("the file exists")) << r.Err.toStdString();
+  EXPECT_EQ(Run({"convert", "--from", main, "--to", dir.filePath("x.sqlite")}).Code, 2);
+  EXPECT_EQ(Run({"convert", "--to", dir.filePath("x.sqlite")}).Code, 2);
+
+  // As --main: converted beside it, then refused as any database without
+  // the program's tables would be; the second time the copy is reused.
+  r = Run({"items", "--main", access, "--ai", ai});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_TRUE(r.Err.contains("converted")) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains(dir.filePath("old.sqlite"))) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("cannot open main database")) << r.Err.toStdString();
+  r = Run({"items", "--main", access, "--ai", ai});
+  EXPECT_TRUE(r.Err.contains("converted from")) << r.Err.toStdString();
+
+  // A damaged Access file: one line, exit 1, nothing written.
+  QFile whole(ZELVAN_TEST_MDB "/Monitor.mdb");
+  ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+  QByteArray bytes = whole.readAll();
+  bytes[8247] = static_cast<char>(189);
+  QFile damaged(dir.filePath("damaged.mdb"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(bytes);
+  damaged.close();
+  r = Run({"convert", "--from", damaged.fileName(), "--to", dir.filePath("damaged.sqlite")});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("the Access file is damaged")) << r.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(dir.filePath("damaged.sqlite")));
+}

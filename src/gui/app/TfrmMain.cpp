@@ -5,6 +5,7 @@
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
+#include "core/data/uAccessConversion.h"
 #include "core/report/uSafeWrite.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/TDataSetModel.h"
@@ -68,7 +69,8 @@
 
 namespace {
 
-const QString DatabaseFilter = QStringLiteral("SQLite databases (*.sqlite *.sqlite3 *.db);;All files (*)");
+const QString DatabaseFilter = QStringLiteral(
+    "SQLite databases (*.sqlite *.sqlite3 *.db);;Access databases, converted once (*.mdb *.accdb);;All files (*)");
 const QString HomepageAddress = QStringLiteral("https://zelvan.example/");
 
 QString DefaultChooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
@@ -554,8 +556,18 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
 void TfrmMain::SelectDatabase(int kind) {
   const QString title = kind == dkMain ? QStringLiteral("Select ZELVAN database")
                                        : QStringLiteral("Select Active Ingredient (AI) database");
-  const QString file = ChooseOpenFile(this, title, DatabaseFilter);
+  QString file = ChooseOpenFile(this, title, DatabaseFilter);
   if (file.isEmpty()) return;
+  if (IsAccessDatabaseName(file)) {
+    // Opened as the SQLite copy it is converted into; the Access file is only read.
+    try {
+      file = UseConvertedAccessDatabase(file, properties_->GetSettingsFolder());
+    } catch (const EZelvanError& e) {
+      ShowWarning(e.Message());
+      return;
+    }
+    if (file.isEmpty()) return;
+  }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TMessageBatch messages;
   try {

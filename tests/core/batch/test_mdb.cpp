@@ -4,8 +4,12 @@
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uMdbReader.h"
 #include "core/data/TDataSet.h"
+#include "core/data/uAccessConversion.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <algorithm>
 
 namespace {
@@ -155,4 +159,185 @@ TEST(MdbReader, AnAccessFileWithoutApplicationsIsNoBatchSource) {
   const QString error = OpenBatchSource(data, manager, Sample("Monitor.mdb"), bkTavex);
   EXPECT_TRUE(error.contains("no table FLOW_PESTICIDE_AI")) << error;
   EXPECT_FALSE(data.aqryAPSbatch->Active());
+}
+
+namespace {
+
+// The tables of a SQLite database as the Access reader would hand them over
+// had the database been an Access file: each column's Jet type from its
+// declared type (BIT Yes/No, SMALLINT Integer, INTEGER Long, REAL Double,
+// others Text; the AUTOINCREMENT key an AutoNumber), numbers as doubles,
+// Yes/No as 1/0 (as libmdb gives them), texts as texts. This stands in for
+// an Access main database, which no program on Linux can write.
+std::vector<TMdbTable> AsAccessTables(const QString& sqlite) {
+  QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("as-access"));
+  db.setDatabaseName(sqlite);
+  std::vector<TMdbTable> tables;
+  if (!db.open()) return tables;
+  for (const QString& name : db.tables()) {
+    if (name.startsWith(QLatin1String("sqlite_"))) continue;
+    TMdbTable t;
+    t.Name = name;
+    QSqlQuery info(QStringLiteral("PRAGMA table_info(\"%1\")").arg(name), db);
+    while (info.next()) {
+      const QString declared = info.value(2).toString().toUpper();
+      t.Data.Columns << info.value(1).toString();
+      t.AutoNumbers << (info.value(5).toInt() == 1 && declared == QLatin1String("INTEGER"));
+      t.Types << (declared == "BIT"        ? 0x01
+                  : declared == "SMALLINT" ? 0x03
+                  : declared == "INTEGER"  ? 0x04
+                  : declared == "REAL"     ? 0x07
+                                           : 0x0a);
+    }
+    QSqlQuery rows(QStringLiteral("SELECT * FROM \"%1\"").arg(name), db);
+    while (rows.next()) {
+      QVariantList row;
+      for (int c = 0; c < t.Data.Columns.size(); ++c) {
+        const QVariant v = rows.value(c);
+        if (v.isNull())
+          row << QVariant();
+        else if (t.Types[c] == 0x01)
+          row << QVariant(v.toInt() != 0 ? 1.0 : 0.0);
+        else if (t.Types[c] == 0x0a)
+          row << QVariant(v.toString());
+        else
+          row << QVariant(v.toDouble());
+      }
+      t.Data.Rows.push_back(row);
+    }
+    tables.push_back(t);
+  }
+  db.close();
+  db = QSqlDatabase();
+  QSqlDatabase::removeDatabase(QStringLiteral("as-access"));
+  return tables;
+}
+
+QByteArray Bytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+} // namespace
+
+TEST(AccessConversion, EveryTableRowAndValueOfRealAccessFilesArrives) {
+  if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  QTemporaryDir dir;
+  for (const char* sample : {"testodbc.mdb", "Monitor.mdb"}) {
+    const QByteArray before = Bytes(Sample(sample));
+    const QString to = dir.filePath(QString::fromLatin1(sample) + ".sqlite");
+    ConvertAccessDatabase(Sample(sample), to);
+    EXPECT_EQ(Bytes(Sample(sample)), before) << sample; // only read
+    EXPECT_FALSE(QFile::exists(to + ".part"));
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("converted"));
+    db.setDatabaseName(to);
+    ASSERT_TRUE(db.open());
+    for (const TMdbTable& t : ReadMdbTables(Sample(sample))) {
+      QSqlQuery q(QStringLiteral("SELECT * FROM \"%1\"").arg(t.Name), db);
+      ASSERT_TRUE(q.isActive()) << t.Name.toStdString();
+      size_t row = 0;
+      for (; q.next(); ++row) {
+        ASSERT_LT(row, t.Data.Rows.size());
+        for (int c = 0; c < t.Data.Columns.size(); ++c) {
+          EXPECT_EQ(q.record().fieldName(c), t.Data.Columns[c]);
+          const QVariant want = t.Data.Rows[row][c], got = q.value(c);
+          if (t.Types[c] == 0x01)
+            EXPECT_EQ(got.toInt(), want.toDouble() != 0 ? -1 : 0) << t.Name.toStdString();
+          else if (want.typeId() == QMetaType::Double)
+            EXPECT_EQ(got.toDouble(), want.toDouble()) << t.Name.toStdString();
+          else
+            EXPECT_EQ(got.toString(), want.toString()) << t.Name.toStdString();
+        }
+      }
+      EXPECT_EQ(row, t.Data.Rows.size()) << t.Name.toStdString();
+    }
+    if (QString(sample) == "Monitor.mdb") {
+      QSqlQuery q(QStringLiteral("SELECT typeof(LineSpeed), LineSpeed, typeof(LinePassword), LastVisit, "
+                                 "typeof(ID), Graph_Day FROM Monitor_Authenticate"),
+                  db);
+      ASSERT_TRUE(q.next());
+      EXPECT_EQ(q.value(0).toString(), "real");
+      EXPECT_EQ(q.value(1).toDouble(), 33600.0);
+      EXPECT_EQ(q.value(2).toString(), "text");
+      EXPECT_EQ(q.value(3).toString(), "2000-06-17 20:36:24");
+      EXPECT_EQ(q.value(4).toString(), "integer");
+      EXPECT_TRUE(q.value(5).toInt() == -1 || q.value(5).toInt() == 0);
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("converted"));
+    // Converting over an existing file is refused and leaves it as it was.
+    const QByteArray converted = Bytes(to);
+    EXPECT_THROW(ConvertAccessDatabase(Sample(sample), to), EZelvanError);
+    EXPECT_EQ(Bytes(to), converted);
+  }
+}
+
+TEST(AccessConversion, ADamagedAccessFileLeavesNoDatabase) {
+  if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  QTemporaryDir dir;
+  QByteArray bytes = Bytes(Sample("Monitor.mdb"));
+  bytes[8247] = static_cast<char>(189); // libmdb crashes on this one
+  QFile damaged(dir.filePath("damaged.mdb"));
+  ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+  damaged.write(bytes);
+  damaged.close();
+  const QString to = dir.filePath("damaged.sqlite");
+  try {
+    ConvertAccessDatabase(damaged.fileName(), to);
+    ADD_FAILURE() << "no error";
+  } catch (const EZelvanError& e) {
+    EXPECT_TRUE(e.Message().contains("damaged.mdb")) << e.Message();
+    EXPECT_TRUE(e.Message().contains("the Access file is damaged")) << e.Message();
+  }
+  EXPECT_FALSE(QFile::exists(to));
+  EXPECT_FALSE(QFile::exists(to + ".part"));
+}
+
+TEST(AccessConversion, AConvertedMainDatabaseOpensAndIsCheckedLikeAnyOther) {
+  std::vector<TMdbTable> tables = AsAccessTables(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite");
+  ASSERT_FALSE(tables.empty());
+  QTemporaryDir dir;
+  const QString whole = dir.filePath("main.sqlite");
+  WriteConvertedDatabase(tables, "main.mdb", whole);
+  {
+    Tdm data;
+    TManager manager(data);
+    EXPECT_TRUE(manager.ConnectMainDatabase(whole)) << manager.LastFailure.toStdString();
+  }
+  {
+    // New rows are numbered as in the database the program makes itself.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("converted"));
+    db.setDatabaseName(whole);
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec("INSERT INTO application (name) VALUES ('new')"));
+    ASSERT_TRUE(q.exec("SELECT id, readonly FROM application WHERE name = 'new'") && q.next());
+    EXPECT_FALSE(q.value(0).isNull());
+    EXPECT_EQ(q.value(1).toInt(), 0);
+    ASSERT_TRUE(q.exec("SELECT count(*) FROM application WHERE readonly NOT IN (-1, 0)") && q.next());
+    EXPECT_EQ(q.value(0).toInt(), 0);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("converted"));
+  }
+  // A column missing in the Access file is refused as for any database.
+  for (TMdbTable& t : tables) {
+    if (t.Name != "application") continue;
+    const int m = t.Data.Columns.indexOf("descr");
+    ASSERT_GE(m, 0);
+    t.Data.Columns.removeAt(m);
+    t.Types.removeAt(m);
+    t.AutoNumbers.removeAt(m);
+    for (QVariantList& row : t.Data.Rows)
+      row.removeAt(m);
+  }
+  const QString lacking = dir.filePath("lacking.sqlite");
+  WriteConvertedDatabase(tables, "lacking.mdb", lacking);
+  Tdm data;
+  TManager manager(data);
+  EXPECT_FALSE(manager.ConnectMainDatabase(lacking));
+  EXPECT_TRUE(manager.LastFailure.contains("application") && manager.LastFailure.contains("descr"))
+      << manager.LastFailure.toStdString();
 }
