@@ -3,10 +3,12 @@
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
+#include "gui/app/THelpPage.h"
 #include "gui/app/TLanguage.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TPropertiesGUI.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/app/uAccessLetters.h"
 #include "gui/app/uUtils.h"
 #include "gui/workspace/TWorkspace.h"
 #include "gui/workspace/TframeManageItem.h"
@@ -20,14 +22,18 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -316,11 +322,12 @@ class TestMainWindow : public QObject {
     f.close();
     Tdm data;
     TfrmMain w(data);
-    QCOMPARE(Find<QAction>(w, "actPageHome")->text(), QStringLiteral("Thuis")); // quotes removed, first wins
-    QCOMPARE(Find<QAction>(w, "actExit")->text(), QStringLiteral("Exit"));      // empty value ignored
-    QCOMPARE(Find<QAction>(w, "actShowHelp")->text(), QStringLiteral("Help"));  // case-sensitive keys
+    QCOMPARE(Find<QAction>(w, "actPageHome")->iconText(), QStringLiteral("Thuis")); // quotes removed, first wins
+    QCOMPARE(Find<QAction>(w, "actExit")->iconText(), QStringLiteral("Exit"));      // empty value ignored
+    QCOMPARE(Find<QAction>(w, "actShowHelp")->iconText(), QStringLiteral("Help"));  // case-sensitive keys
     QCOMPARE(Find<QLineEdit>(w, "edtDatabaseZELVAN")->toolTip(), QStringLiteral("Kies ZELVAN-database")); // a hint
-    QCOMPARE(w.menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))->title(), QStringLiteral("Extra"));
+    QCOMPARE(w.menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))->title().remove(QLatin1Char('&')),
+             QStringLiteral("Extra"));
     QCOMPARE(w.Properties().Language, QStringLiteral("english"));
     w.show();
     dialogs.Answers = {mbNo};
@@ -399,6 +406,136 @@ class TestMainWindow : public QObject {
     QTRY_VERIFY(w.findChild<QDialog*>(QStringLiteral("frmCustomizeToolbar")));
   }
 
+  void accessLettersPreferTheFirstLetterOfAFreeWord_data() {
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("taken");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QString>("takenAfter");
+    QTest::newRow("first word") << "Home"
+                                << ""
+                                << "&Home"
+                                << "h";
+    QTest::newRow("next word") << "Select AI Database"
+                               << "s"
+                               << "Select &AI Database"
+                               << "sa";
+    QTest::newRow("any letter") << "Save PRA"
+                                << "sp"
+                                << "S&ave PRA"
+                                << "spa";
+    QTest::newRow("own letter kept") << "E&xit"
+                                     << "x"
+                                     << "E&xit"
+                                     << "xx";
+    QTest::newRow("literal ampersand") << "Copy && paste"
+                                       << "c"
+                                       << "Copy && &paste"
+                                       << "cp";
+    QTest::newRow("nothing free") << "ab"
+                                  << "ab"
+                                  << "ab"
+                                  << "ab";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << ""
+                           << "";
+  }
+  void accessLettersPreferTheFirstLetterOfAFreeWord() {
+    QFETCH(QString, caption);
+    QFETCH(QString, taken);
+    QFETCH(QString, expected);
+    QFETCH(QString, takenAfter);
+    QCOMPARE(WithAccessLetter(caption, taken), expected);
+    QCOMPARE(taken, takenAfter);
+  }
+
+  void everyMenuAndMenuItemHasAnAccessLetterOfItsOwn() {
+    ReferenceIni();
+    QFile f(UserFolder() + QStringLiteral("translation.lng"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Texts]\nTools=Extra\nExit=Beenden\n"); // letters follow the translated texts
+    f.close();
+    Tdm data;
+    TfrmMain w(data);
+    QSet<QKeySequence> menus;
+    for (QAction* entry : w.menuBar()->actions()) {
+      QMenu* menu = entry->menu();
+      QVERIFY(menu);
+      const QKeySequence title = QKeySequence::mnemonic(menu->title());
+      QVERIFY2(!title.isEmpty(), qPrintable(menu->title()));
+      QVERIFY2(!menus.contains(title), qPrintable(menu->title()));
+      menus.insert(title);
+      QSet<QKeySequence> items;
+      for (QAction* item : menu->actions()) {
+        if (item->isSeparator() || !item->isVisible()) continue;
+        const QKeySequence letter = QKeySequence::mnemonic(item->text());
+        QVERIFY2(!letter.isEmpty(), qPrintable(item->text()));
+        QVERIFY2(!items.contains(letter), qPrintable(item->text()));
+        items.insert(letter);
+      }
+    }
+    QCOMPARE(w.menuBar()->findChild<QMenu*>(QStringLiteral("mnuTools"))->title(), QStringLiteral("&Extra"));
+    QCOMPARE(Find<QAction>(w, "actExit")->text(), QStringLiteral("&Beenden"));
+  }
+
+  void keysRecalculateQuitOnlyThroughTheQuestionAndOpenTheGuideAtThePage() {
+    ReferenceIni();
+    Tdm data;
+    TfrmMain w(data);
+    w.show();
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w));
+    QTest::keyClick(&w, Qt::Key_F5);
+    QCOMPARE(w.statusBar()->currentMessage(), QStringLiteral("Recalculated"));
+    // Printing belongs to the results page alone.
+    QVERIFY(!Find<QAction>(w, "actPrint")->isEnabled());
+    Find<QAction>(w, "actResults")->trigger();
+    QVERIFY(Find<QAction>(w, "actPrint")->isEnabled());
+
+    auto* guide = Find<QTextBrowser>(w, "tbGuide");
+    const auto helpAt = [&](const char* action) {
+      Find<QAction>(w, action)->trigger();
+      QTest::keyClick(&w, Qt::Key_F1);
+      if (w.CurrentPage() != Find<QWidget>(w, "tsHelp")) return -1;
+      return guide->verticalScrollBar()->value();
+    };
+    const int home = helpAt("actPageHome");
+    const int aquatic = helpAt("actPageAquatic");
+    const int compare = helpAt("actCompare");
+    QVERIFY(home >= 0);
+    QVERIFY2(home < aquatic && aquatic < compare,
+             qPrintable(QStringLiteral("%1 %2 %3").arg(home).arg(aquatic).arg(compare)));
+
+    Find<QAction>(w, "actPageHome")->trigger();
+    dialogs.Answers = {mbNo};
+    QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+    QCOMPARE(dialogs.Texts.last(), QStringLiteral("Do you want to close Zelvan?"));
+    QVERIFY(w.isVisible());
+  }
+
+  void theGuideHasASectionForEveryPageAndItsPictures() {
+    QFile file(QStringLiteral(":/guide/guide.html"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    for (const char* page :
+         {"tsHome", "tsASB", "tsPesticide", "tsApplication", "tsAquatic", "tsTerrestrial", "tsBees", "tsNTA",
+          "tsGroundwater", "tsDietary", "tsResults", "tsCompare", "tsConfigVars", "tsPesticideList", "tsHelp"}) {
+      const QString section = THelpPage::SectionOf(QLatin1String(page));
+      QVERIFY2(html.contains(QStringLiteral("<a name=\"%1\">").arg(section)), page);
+    }
+    // Every picture the guide shows is shipped with it.
+    static const QRegularExpression picture(QStringLiteral("<img src=\"([^\"]+)\""));
+    int pictures = 0;
+    for (auto m = picture.globalMatch(html); m.hasNext(); ++pictures) {
+      const QString name = m.next().captured(1);
+      QVERIFY2(QFile::exists(QStringLiteral(":/guide/") + name), qPrintable(name));
+    }
+    QVERIFY(pictures >= 3);
+    for (const char* topic : {"ETR", "No Risk", "Possible Risk", "not calculated", "zelvan-cli", "pesticide_id",
+                              "MSTACKED", "safe dose", "zelvan.ini"})
+      QVERIFY2(html.contains(QLatin1String(topic)), topic);
+  }
+
   void actionsCarryTheirCaptionsAndShortcuts() {
     ReferenceIni();
     Tdm data;
@@ -408,15 +545,21 @@ class TestMainWindow : public QObject {
       const char* Caption;
       QKeySequence Shortcut;
     } rows[] = {{Find<QAction>(w, "actShowProperties"), "Properties", QKeySequence(Qt::Key_F12)},
-                {Find<QAction>(w, "actAbout"), "About", QKeySequence(Qt::Key_F1)},
+                {Find<QAction>(w, "actAbout"), "About", QKeySequence()},
+                {Find<QAction>(w, "actHelpOnPage"), "Help on this page", QKeySequence(Qt::Key_F1)},
+                {Find<QAction>(w, "actSavePRA"), "Save PRA", QKeySequence(Qt::CTRL | Qt::Key_S)},
+                {Find<QAction>(w, "actPrint"), "Print", QKeySequence(Qt::CTRL | Qt::Key_P)},
+                {Find<QAction>(w, "actRecalculate"), "Recalculate", QKeySequence(Qt::Key_F5)},
                 {Find<QAction>(w, "actGotoHomepage"), "Go to homepage", QKeySequence(Qt::CTRL | Qt::Key_H)},
                 {Find<QAction>(w, "actExit"), "Exit", QKeySequence(Qt::Key_F10)},
                 {Find<QAction>(w, "actSelectDatabaseAI"), "Select AI Database", QKeySequence()},
                 {Find<QAction>(w, "actConfigVariables"), "Variable Definition", QKeySequence()}};
     for (const auto& r : rows) {
-      QCOMPARE(r.Action->text(), QLatin1String(r.Caption));
+      QCOMPARE(r.Action->iconText(), QLatin1String(r.Caption));
       QCOMPARE(r.Action->shortcut(), r.Shortcut);
     }
+    QCOMPARE(Find<QAction>(w, "actExit")->shortcuts(),
+             QList<QKeySequence>({QKeySequence(Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_Q)}));
     QVERIFY(!Find<QAction>(w, "actShowSelectionPanel")->isVisible());
     QCOMPARE(Find<QAction>(w, "actPageNTA")->property("category").toString(), QStringLiteral("page"));
   }

@@ -9,6 +9,7 @@
 #include "core/report/uSafeWrite.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/TDataSetModel.h"
+#include "gui/app/THelpPage.h"
 #include "gui/app/TLanguage.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TPage.h"
@@ -20,6 +21,7 @@
 #include "gui/app/TfrmLegend.h"
 #include "gui/app/TfrmOptionsDialog.h"
 #include "gui/app/TfrmSplash.h"
+#include "gui/app/uAccessLetters.h"
 #include "gui/app/uUtils.h"
 #include "gui/batch/TBatchPage.h"
 #include "gui/report/TComparePage.h"
@@ -72,6 +74,8 @@ namespace {
 const QString DatabaseFilter = QStringLiteral(
     "SQLite databases (*.sqlite *.sqlite3 *.db);;Access databases, converted once (*.mdb *.accdb);;All files (*)");
 const QString HomepageAddress = QStringLiteral("https://zelvan.example/");
+// How long a status bar line about a finished operation stays, in ms.
+constexpr int StatusMessageTimeout = 8000;
 
 QString DefaultChooseOpenFile(QWidget* parent, const QString& title, const QString& filter) {
   return QFileDialog::getOpenFileName(parent, title, QString(), filter);
@@ -165,18 +169,29 @@ void TfrmMain::BuildActions() {
        QStringLiteral("Select Application Scenario Data Source"), QStringLiteral("database"));
   make(actShowProperties, "actShowProperties", QStringLiteral("Properties"), QStringLiteral("options"),
        QKeySequence(Qt::Key_F12));
-  make(actAbout, "actAbout", QStringLiteral("About"), QStringLiteral("about"), QKeySequence(Qt::Key_F1));
+  // F1 opens the guide at the page shown, as on any desktop; About keeps its menu entry.
+  make(actAbout, "actAbout", QStringLiteral("About"), QStringLiteral("about"));
   make(actShowLegend, "actShowLegend", QStringLiteral("Show Legend"), QStringLiteral("legend"));
   make(actCustomizeToolbar, "actCustomizeToolbar", QStringLiteral("Customize toolbar"), QStringLiteral("customize"));
   make(actGotoHomepage, "actGotoHomepage", QStringLiteral("Go to homepage"), QStringLiteral("homepage"),
        QKeySequence(Qt::CTRL | Qt::Key_H));
   make(actExit, "actExit", QStringLiteral("Exit"), QStringLiteral("exit"), QKeySequence(Qt::Key_F10));
+  actExit->setShortcuts({QKeySequence(Qt::Key_F10), QKeySequence(Qt::CTRL | Qt::Key_Q)});
   make(actShowSelectionPanel, "actShowSelectionPanel", QStringLiteral("Show Selection Panel"), QStringLiteral("home"));
   actShowSelectionPanel->setCheckable(true);
   actShowSelectionPanel->setChecked(true);
   actShowSelectionPanel->setVisible(false);
   make(actPesticideList, "actPesticideList", QStringLiteral("Pesticide reference list"),
        QStringLiteral("pesticidelist"));
+  make(actSavePRA, "actSavePRA", QStringLiteral("Save PRA"), QStringLiteral("database"),
+       QKeySequence(Qt::CTRL | Qt::Key_S));
+  make(actPrint, "actPrint", QStringLiteral("Print"), QStringLiteral("results"), QKeySequence(Qt::CTRL | Qt::Key_P));
+  // Only the results page prints.
+  actPrint->setEnabled(false);
+  make(actRecalculate, "actRecalculate", QStringLiteral("Recalculate"), QStringLiteral("home"),
+       QKeySequence(Qt::Key_F5));
+  make(actHelpOnPage, "actHelpOnPage", QStringLiteral("Help on this page"), QStringLiteral("help"),
+       QKeySequence(Qt::Key_F1));
   for (QAction* a : {actPageHome, actPagePesticide, actPageApplication, actPageAquatic, actPageTerrestrial, actPageBees,
                      actPageNTA, actPageGroundwater, actPageDietary})
     a->setProperty("category", QStringLiteral("page"));
@@ -205,6 +220,17 @@ void TfrmMain::BuildActions() {
   connect(actCompare, &QAction::triggered, this, [this] { ShowPage(tsCompare); });
   connect(actConfigVariables, &QAction::triggered, this, [this] { ShowPage(tsConfigVars); });
   connect(actShowHelp, &QAction::triggered, this, [this] { ShowPage(tsHelp); });
+  connect(actHelpOnPage, &QAction::triggered, this, &TfrmMain::ShowHelpOnPage);
+  connect(actSavePRA, &QAction::triggered, this, [this] {
+    if (workspace_) workspace_->btnSavePRAClick();
+  });
+  connect(actPrint, &QAction::triggered, this, [this] {
+    if (CurrentPage() == tsResults) tsResults->Print();
+  });
+  connect(actRecalculate, &QAction::triggered, this, [this] {
+    UpdateAssessmentInfo();
+    statusBar()->showMessage(QStringLiteral("Recalculated"), StatusMessageTimeout);
+  });
   connect(actPesticideList, &QAction::triggered, this, [this] {
     if (tsPesticideList->ShowList()) ShowPage(tsPesticideList);
   });
@@ -236,6 +262,11 @@ void TfrmMain::BuildMenus() {
   QMenu* file = bar->addMenu(QStringLiteral("File"));
   file->setObjectName(QStringLiteral("mnuFile"));
   file->addAction(actSelectDatabaseZELVAN);
+  file->addAction(actSelectDatabaseAI);
+  file->addSeparator();
+  file->addAction(actSavePRA);
+  file->addAction(actRecalculate);
+  file->addAction(actPrint);
   file->addSeparator();
   file->addAction(actExit);
   QMenu* tools = bar->addMenu(QStringLiteral("Tools"));
@@ -258,6 +289,7 @@ void TfrmMain::BuildMenus() {
   QMenu* help = bar->addMenu(QStringLiteral("Help"));
   help->setObjectName(QStringLiteral("mnuHelp"));
   help->addAction(actShowHelp);
+  help->addAction(actHelpOnPage);
   help->addAction(actGotoHomepage);
   help->addAction(actAbout);
 }
@@ -380,8 +412,7 @@ void TfrmMain::BuildPages() {
   AddPage(tsConfigVars);
   tsPesticideList = new TPesticideListPage(data_.aqryAIlist, pcMain);
   AddPage(tsPesticideList);
-  tsHelp = new TPage(QStringLiteral("tsHelp"), QStringLiteral("Help"), QStringLiteral("Help"), pcMain);
-  tsHelp->AddPendingLine(QStringLiteral("The user guide will be shown here."));
+  tsHelp = new THelpPage(pcMain);
   AddPage(tsHelp);
 
   connect(pcMain, &QStackedWidget::currentChanged, this, [this](int) {
@@ -389,6 +420,7 @@ void TfrmMain::BuildPages() {
     if (auto* before = qobject_cast<TPage*>(previousPage_); before && before != now) before->PageExit();
     if (now && now != previousPage_) now->PageEnter();
     if (now == tsHome && previousPage_ && previousPage_ != tsHome) UpdateAssessmentInfo();
+    actPrint->setEnabled(now == tsResults);
     previousPage_ = now;
   });
 }
@@ -448,6 +480,8 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     TLanguage::TranslateApplication();
     properties_->Language = TLanguage::CurrentLanguage();
   }
+  // After translation: the letters belong to the texts shown.
+  AssignAccessLetters(menuBar());
   step();
   LoadToolbarLayout();
   step();
@@ -582,6 +616,16 @@ void TfrmMain::SelectDatabase(int kind) {
 }
 
 // ---------------------------------------------------------------- pages
+
+void TfrmMain::ShowHelpOnPage() {
+  QWidget* page = CurrentPage();
+  QString name = page ? page->objectName() : QString();
+  if (page == tsHome && tsASB->isVisible()) name = tsASB->objectName();
+  // On the guide itself F1 stays where the reader is.
+  if (page == tsHelp) return;
+  ShowPage(tsHelp);
+  tsHelp->ShowSectionOf(name);
+}
 
 void TfrmMain::ShowPage(QWidget* page) {
   pcMain->setCurrentWidget(page);

@@ -15,6 +15,7 @@ class QToolBox;
 class QWidget;
 class TBatchPage;
 class TComparePage;
+class THelpPage;
 class THomePage;
 class TManager;
 class TPage;
@@ -94,13 +95,15 @@ class TfrmMain : public QMainWindow {
   void CustomizeToolbar();
   void LoadToolbarLayout();
   void SaveToolbarLayout() const;
+  // The guide at the section of the page shown now.
+  void ShowHelpOnPage();
 
   // Actions.
   QAction *actPageHome, *actPagePesticide, *actPageApplication, *actPageAquatic, *actPageTerrestrial, *actPageBees,
       *actPageNTA, *actPageGroundwater, *actPageDietary, *actResults, *actCompare, *actConfigVariables, *actShowHelp,
       *actSelectDatabaseZELVAN, *actSelectDatabaseAI, *actSelectApplicationScenarioDataSource, *actShowProperties,
       *actAbout, *actShowLegend, *actCustomizeToolbar, *actGotoHomepage, *actExit, *actShowSelectionPanel,
-      *actPesticideList;
+      *actPesticideList, *actSavePRA, *actPrint, *actRecalculate, *actHelpOnPage;
   // The page action of each topic, by TTopicType.
   std::array<QAction*, TOPIC_TYPE_COUNT> topicActions_{};
 
@@ -118,7 +121,7 @@ class TfrmMain : public QMainWindow {
   TComparePage* tsCompare;
   TVariablesPage* tsConfigVars;
   TPesticideListPage* tsPesticideList;
-  TPage* tsHelp;
+  THelpPage* tsHelp;
   TBatchPage* tsASB;
 
   Tdm& data_;

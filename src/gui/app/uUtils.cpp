@@ -119,7 +119,7 @@ void BindButtonToAction(QAbstractButton* button, QAction* action, const QString&
   button->setText(caption);
   const auto follow = [button, action] {
     button->setIcon(action->icon());
-    button->setToolTip(action->text());
+    button->setToolTip(action->toolTip()); // the text without its access letter
     button->setEnabled(action->isEnabled());
     button->setVisible(action->isVisible());
   };

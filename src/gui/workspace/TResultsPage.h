@@ -48,8 +48,10 @@ class TResultsPage : public TPage {
   // The summary grid under the title "Result Summary", on one page.
   void PrintSummary(QPrinter& printer) const;
 
- private:
+ // Asks for a printer and prints the page (the Print button, Ctrl+P).
   void Print();
+
+ private:
   void Export();
   QLabel* lblResults2;
   QLabel* lblSafeDose;
