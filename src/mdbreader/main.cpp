@@ -49,10 +49,16 @@ struct TTable {
   }
 };
 
-void WriteTable(MdbHandle* mdb, const QString& name, QDataStream& out) {
+// `listed`: the name came from the catalogue, so a table that cannot be
+// found is damage, not a wrong name.
+void WriteTable(MdbHandle* mdb, const QString& name, bool listed, QDataStream& out) {
   QByteArray utf8 = name.toUtf8();
   TTable t;
   t.Def = mdb_read_table_by_name(mdb, utf8.data(), MDB_TABLE);
+  if (!t.Def && listed)
+    throw TFailure{QStringLiteral("the Access file is damaged (table %1 is listed but cannot be read). Open it in "
+                                  "Access and run \"Compact and Repair\", or use a backup.")
+                       .arg(name)};
   if (!t.Def) throw TFailure{QStringLiteral("it has no table %1.").arg(name)};
   if (!mdb_read_columns(t.Def)) throw TFailure{QStringLiteral("the columns of %1 cannot be read.").arg(name)};
   mdb_rewind_table(t.Def);
@@ -95,7 +101,8 @@ void Write(const QString& path, QStringList tables, QDataStream& out) {
   } close{mdb};
   mdb_set_date_fmt(mdb, "%Y-%m-%d %H:%M:%S");
   if (!mdb_read_catalog(mdb, MDB_TABLE)) throw TFailure{QStringLiteral("its list of tables cannot be read.")};
-  if (tables.isEmpty()) {
+  const bool listed = tables.isEmpty();
+  if (listed) {
     for (guint i = 0; i < mdb->num_catalog; ++i) {
       auto* entry = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb->catalog, i));
       if (entry->object_type == MDB_TABLE && !mdb_is_system_table(entry))
@@ -103,7 +110,7 @@ void Write(const QString& path, QStringList tables, QDataStream& out) {
     }
   }
   for (const QString& table : tables)
-    WriteTable(mdb, table, out);
+    WriteTable(mdb, table, listed, out);
 }
 
 } // namespace
