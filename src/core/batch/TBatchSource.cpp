@@ -2,6 +2,7 @@
 
 #include "core/batch/uBiffReader.h"
 #include "core/batch/uMdbReader.h"
+#include "core/batch/uOpenXmlReader.h"
 
 #include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
@@ -48,7 +49,9 @@ EZelvanError SourceError(const QString& path, const QString& reason) {
 
 TBatchSourceKind BatchSourceKindOf(const QString& path) {
   const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QLatin1String("xls") || suffix == QLatin1String("csv")) return bkSpreadsheet;
+  if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx") || suffix == QLatin1String("ods") ||
+      suffix == QLatin1String("csv"))
+    return bkSpreadsheet;
   if (suffix == QLatin1String("sqlite") || suffix == QLatin1String("db") || suffix == QLatin1String("mdb"))
     return bkTavex;
   return bkNone;
@@ -59,9 +62,20 @@ TSourceTable ReadWorkbookSource(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
   const QByteArray magic = file.read(8);
   file.close();
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("ods")) {
+    if (!magic.startsWith("PK\x03\x04"))
+      throw SourceError(path, magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")
+                                  ? QStringLiteral("it is an Excel 97-2003 workbook; name it .xls.")
+                                  : QStringLiteral("not a %1 workbook.")
+                                        .arg(suffix == QLatin1String("ods") ? QStringLiteral("OpenDocument")
+                                                                            : QStringLiteral("Excel 2007 or later")));
+    return suffix == QLatin1String("ods") ? ReadOdsSheet(path, QLatin1String(TemplateSheet))
+                                          : ReadXlsxSheet(path, QLatin1String(TemplateSheet));
+  }
   if (magic.startsWith("PK\x03\x04"))
-    throw SourceError(path, QStringLiteral("it is an Excel 2007 or later workbook (.xlsx), not an Excel 97-2003 "
-                                           "workbook; save it as Excel 97-2003 (.xls)."));
+    throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook: it is an Excel 2007 or later workbook "
+                                           "(.xlsx) or an OpenDocument spreadsheet (.ods); name it so."));
   if (!magic.startsWith("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1"))
     throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook."));
   return ReadBiffSheet(path, QLatin1String(TemplateSheet));

@@ -7,7 +7,7 @@
 
 // A shared library opened when first needed instead of at start-up, with
 // the functions asked for resolved at once. The libraries of the workbook
-// and Access readers bring a dozen more (GObject, GIO, libxml2, ...) that
+// readers and writer bring a dozen more (GObject, GIO, libxml2, ...) that
 // only an export or a batch source needs; linked, every start of the
 // command-line tool would pay for loading them.
 class TLibraryOnDemand {

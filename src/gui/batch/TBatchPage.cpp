@@ -447,8 +447,9 @@ void TBatchPage::SelectSource() {
       host_.ChooseSource
           ? host_.ChooseSource(spreadsheet ? QStringLiteral("Select Application Scenario MS Excel Sheet")
                                            : QStringLiteral("Select Tavex Result database"),
-                               spreadsheet ? QStringLiteral("MS Excel file (*.xls);;Comma-separated values (*.csv)")
-                                           : QStringLiteral("Tavex result database (*.sqlite *.db *.mdb)"))
+                               spreadsheet
+                                   ? QStringLiteral("Workbooks (*.xlsx *.ods *.xls);;Comma-separated values (*.csv)")
+                                   : QStringLiteral("Tavex result database (*.sqlite *.db *.mdb)"))
           : QString();
   if (path.isEmpty()) return;
   OpenSource(path, kind_);
