@@ -563,6 +563,53 @@ class TestMainWindow : public QObject {
     QVERIFY(!Find<QAction>(w, "actShowSelectionPanel")->isVisible());
     QCOMPARE(Find<QAction>(w, "actPageNTA")->property("category").toString(), QStringLiteral("page"));
   }
+
+  void anAccessDatabaseChosenIsConvertedOnceBesideItAndNeverWritten() {
+    const QString sample = QStringLiteral(ZELVAN_TEST_MDB "/testodbc.mdb");
+    if (!QFile::exists(sample)) QSKIP("no sample .mdb files: run scripts/fetch-test-data.sh");
+    ReferenceIni();
+    Tdm data;
+    TfrmMain w(data);
+    QVERIFY(w.Manager().IsReady());
+    const QString access = home->filePath(QStringLiteral("old.mdb"));
+    const QString converted = home->filePath(QStringLiteral("old.sqlite"));
+    QVERIFY(QFile::copy(sample, access));
+    const auto bytes = [](const QString& path) {
+      QFile f(path);
+      f.open(QIODevice::ReadOnly);
+      return f.readAll();
+    };
+    const QByteArray before = bytes(access);
+    TfrmMain::ChooseOpenFile = [&](QWidget*, const QString&, const QString&) { return access; };
+    auto* edit = Find<QLineEdit>(w, "edtDatabaseAI");
+    const QString working = edit->text();
+
+    // Declined: nothing converted, the working database stays.
+    dialogs.Texts.clear();
+    dialogs.Answers = {mbNo};
+    Find<QAction>(w, "actSelectDatabaseAI")->trigger();
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY2(dialogs.Texts[0].contains(converted), qPrintable(dialogs.Texts[0]));
+    QVERIFY(!QFile::exists(converted));
+    QCOMPARE(edit->text(), working);
+
+    // Accepted: converted beside it, then checked as any pesticide database
+    // is (this one is none, and is refused naming the copy).
+    dialogs.Texts.clear();
+    dialogs.Answers = {mbYes};
+    Find<QAction>(w, "actSelectDatabaseAI")->trigger();
+    QVERIFY(QFile::exists(converted));
+    QVERIFY2(dialogs.Texts.size() == 2 && dialogs.Texts[1].contains(converted), qPrintable(dialogs.Texts.join('|')));
+    QCOMPARE(bytes(access), before);
+
+    // Chosen again: the copy is reused without asking.
+    dialogs.Texts.clear();
+    Find<QAction>(w, "actSelectDatabaseAI")->trigger();
+    QVERIFY2(!dialogs.Texts.isEmpty() &&
+                 dialogs.Texts[0].contains(QStringLiteral("converted from the Access database")),
+             qPrintable(dialogs.Texts.join('|')));
+    QCOMPARE(bytes(access), before);
+  }
 };
 
 QTEST_MAIN(TestMainWindow)
