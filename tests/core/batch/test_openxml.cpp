@@ -106,9 +106,13 @@ TEST(OpenXmlSource, TemplatesSavedByOtherProgramsGiveTheSameCasesAndReport) {
   };
   const QStringList expectedReport = report(xls);
 
+  // The shipped .xlsx template too.
+  const QString shipped = ZELVAN_REFERENCE_DATABASES "/ApplicationScenarios.xlsx";
+  EXPECT_EQ(Text(ReadWorkbookSource(shipped)), Text(expected));
+  EXPECT_EQ(report(shipped), expectedReport);
   for (const char* name : {"template.xlsx", "template.ods"}) {
     const QString path = dir.filePath(QLatin1String(name));
-    ASSERT_TRUE(Python(QStringLiteral(ZELVAN_TEST_SUPPORT "/openxml_copy.py"), {xls, path}));
+    ASSERT_TRUE(Python(QStringLiteral(ZELVAN_REFERENCE_SOURCES "/openxml_copy.py"), {xls, path}));
     EXPECT_EQ(Text(ReadWorkbookSource(path)), Text(expected)) << name;
     EXPECT_EQ(report(path), expectedReport) << name;
   }

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Writes the first sheet of an .xls workbook (read by xlrd) as an .xlsx
-(openpyxl) or .ods (odfpy) workbook of the same name, cells and types: a
-template as another spreadsheet program would save it.
+(openpyxl; the first row bold) or .ods (odfpy) workbook of the same name,
+cells and types: the batch template as another spreadsheet program saves
+it. The build writes ApplicationScenarios.xlsx with it; the tests the .ods.
 Usage: openxml_copy.py IN.xls OUT.xlsx|OUT.ods"""
 import sys
 
@@ -22,13 +23,14 @@ def cells(path):
 
 def write_xlsx(name, rows, out):
     import openpyxl
+    from openpyxl.styles import Font
     book = openpyxl.Workbook()
     sheet = book.active
     sheet.title = name
     for r, row in enumerate(rows, 1):
         for c, value in enumerate(row, 1):
             if value is not None:
-                sheet.cell(row=r, column=c, value=value)
+                sheet.cell(row=r, column=c, value=value).font = Font(bold=r == 1)
     book.save(out)
 
 
