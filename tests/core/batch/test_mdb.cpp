@@ -7,6 +7,7 @@
 #include "core/data/uAccessConversion.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -340,4 +341,54 @@ TEST(AccessConversion, AConvertedMainDatabaseOpensAndIsCheckedLikeAnyOther) {
   EXPECT_FALSE(manager.ConnectMainDatabase(lacking));
   EXPECT_TRUE(manager.LastFailure.contains("application") && manager.LastFailure.contains("descr"))
       << manager.LastFailure.toStdString();
+}
+
+TEST(AccessConversion, EveryValueIsWhatMdbExportPrints) {
+  if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
+  // mdbtools' own command-line tools read the Access file, Python's sqlite3
+  // the converted one: every table, column name, row and value must agree
+  // (Yes/No 1 against -1, numbers as numbers, NULL against an empty field).
+  const char* compare = R"(
+import csv, io, sqlite3, subprocess, sys
+mdb, db = sys.argv[1], sys.argv[2]
+run = lambda *a: subprocess.run(a, capture_output=True, text=True, check=True).stdout
+con = sqlite3.connect(db)
+bad = []
+tables = [t for t in run('mdb-tables', '-1', mdb).split('\n') if t]
+if not tables: bad.append('no tables')
+for t in tables:
+    rows = list(csv.reader(io.StringIO(run('mdb-export', '-D', '%Y-%m-%d %H:%M:%S', '-T', '%Y-%m-%d %H:%M:%S', mdb, t))))
+    cur = con.execute('SELECT * FROM "%s"' % t.replace('"', '""'))
+    names, got = [d[0] for d in cur.description], cur.fetchall()
+    if names != rows[0]: bad.append((t, names, rows[0]))
+    if len(got) != len(rows) - 1: bad.append((t, len(got), len(rows) - 1))
+    for g, e in zip(got, rows[1:]):
+        for name, gv, ev in zip(names, g, e):
+            if gv is None:
+                ok = ev == ''
+            elif isinstance(gv, (int, float)):
+                try:
+                    ok = abs(gv - float(ev)) <= 1e-9 * max(1, abs(gv)) or (gv == -1 and ev == '1')
+                except ValueError:
+                    ok = False
+            else:
+                ok = gv == ev
+            if not ok: bad.append((t, name, gv, ev))
+print(bad[:10])
+sys.exit(1 if bad else 0)
+)";
+  QProcess probe;
+  probe.start(QStringLiteral("mdb-export"), {});
+  if (!probe.waitForStarted()) GTEST_SKIP() << "mdb-export (package mdbtools) missing";
+  probe.waitForFinished();
+  QTemporaryDir dir;
+  for (const char* sample : {"testodbc.mdb", "Monitor.mdb"}) {
+    const QString to = dir.filePath(QString::fromLatin1(sample) + ".sqlite");
+    ConvertAccessDatabase(Sample(sample), to);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QLatin1String(compare), Sample(sample), to});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0) << sample << ": " << p.readAllStandardOutput().toStdString()
+                               << p.readAllStandardError().toStdString();
+  }
 }
