@@ -135,6 +135,13 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   }
   for (const QString& line : validation.Report)
     std::fprintf(stderr, "%s\n", qPrintable(line));
+  if (const std::vector<TTopicType> unchosen = UnchosenAreas(choices); !unchosen.empty()) {
+    QStringList areas;
+    for (TTopicType area : unchosen)
+      areas << TopicTypeToName(area);
+    std::fprintf(stderr, "Not calculated, as no scenario is chosen: %s\n",
+                 qPrintable(areas.join(QStringLiteral(", "))));
+  }
 
   std::vector<TBatchCase> cases = BuildCases(source, rows, kind);
   if (shards > 1) {

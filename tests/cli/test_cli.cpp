@@ -308,6 +308,24 @@ TEST_F(Cli, ABatchCaseGivesWhatAssessGivesForTheSameItems) {
   EXPECT_EQ(Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--shard", "3/2"}).Code, 2);
 }
 
+TEST_F(Cli, BatchLeavesAnAreaWithoutItsScenarioNotCalculated) {
+  // Catalogue defaults would complete some areas; without a chosen scenario
+  // none is calculated, and stderr names them.
+  const QString csv = WriteFile(dir.filePath("run.csv"), BatchHeader + "South,F2,P2,Pear,1,Glyphosate,100,50,2,10,,\n");
+  const TRun r = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--format", "json"});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  EXPECT_TRUE(r.Err.contains("Not calculated, as no scenario is chosen: Aquatic, Terrestrial, Bees, NTA, Groundwater, "
+                             "Dietary"))
+      << r.Err.toStdString();
+  const QJsonArray assessments = Json(r)["cases"][0]["assessments"].toArray();
+  ASSERT_EQ(assessments.size(), 6);
+  for (const QJsonValue& a : assessments) {
+    EXPECT_FALSE(a["calculated"].toBool()) << a["area"].toString().toStdString();
+    EXPECT_TRUE(a["etr1"]["value"].isNull()) << a["area"].toString().toStdString();
+    EXPECT_EQ(a["riskClass1"].toInt(), 0);
+  }
+}
+
 TEST_F(Cli, SafeDoseNamesTheLimitOfEachAreaAndOverall) {
   const TRun r = Run({"safe-dose", "--main", main, "--ai", ai, "--pra", "Reference assessment", "--format", "json"});
   ASSERT_EQ(r.Code, 0) << r.Err.toStdString();

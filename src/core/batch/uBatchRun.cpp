@@ -7,6 +7,7 @@
 #include "core/report/uExport.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <unordered_map>
 
 TBatchChoices ChoicesOf(const TPRA& pra) {
@@ -19,6 +20,27 @@ TBatchChoices ChoicesOf(const TPRA& pra) {
   choices.GwId = pra.GwId;
   choices.DiId = pra.DiId;
   return choices;
+}
+
+std::vector<TTopicType> UnchosenAreas(const TBatchChoices& choices) {
+  std::vector<TTopicType> areas;
+  for (TTopicType area : HomeAreaOrder) {
+    const int id = area == ttAquatic       ? choices.AqId
+                   : area == ttTerrestrial ? choices.TeId
+                   : area == ttBees        ? choices.BeId
+                   : area == ttNTA         ? choices.NtId
+                   : area == ttGroundwater ? choices.GwId
+                                           : choices.DiId;
+    if (id == 0) areas.push_back(area);
+  }
+  return areas;
+}
+
+int CaseAreaClass(double etr1, int class1, double etr2, int class2) {
+  int worst = 0;
+  if (etr1 != UNDEFINED_VALUE) worst = class1;
+  if (etr2 != UNDEFINED_VALUE) worst = std::max(worst, class2);
+  return std::clamp(worst, 0, 3);
 }
 
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
@@ -114,17 +136,29 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
     pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
     pra->AiId = peId;
     pra->PesticideName = pesticideFound ? pra->PesticideTopic->Name : QString();
-    pra->AquaticName = choices.AquaticName;
-    pra->TerrestrialName = choices.TerrestrialName;
-    pra->BeesName = choices.BeesName;
-    pra->NTAName = choices.NTAName;
-    pra->GroundwaterName = choices.GroundwaterName;
-    pra->DietaryName = choices.DietaryName;
+    // In the order of `items`; an area without its scenario says so.
+    const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices.AquaticName},
+                                                         {&pra->TerrestrialName, &choices.TerrestrialName},
+                                                         {&pra->BeesName, &choices.BeesName},
+                                                         {&pra->NTAName, &choices.NTAName},
+                                                         {&pra->GroundwaterName, &choices.GroundwaterName},
+                                                         {&pra->DietaryName, &choices.DietaryName}};
+    for (size_t t = 1; t < std::size(items); ++t)
+      *names[t - 1].first = found[t] ? *names[t - 1].second : QLatin1String(NotChosenText);
     pra->Location = c.Location;
     pra->Farm = c.Farm;
     pra->Plot = c.Plot;
     pra->Crop = c.Crop;
     pra->CalculateAll(false);
+    // Defaults alone can complete an area: without its scenario it still
+    // has nothing to tell, as on the Home page. Its outputs are dropped
+    // after the run so the other areas' values stay as they are.
+    for (size_t t = 1; t < std::size(items); ++t)
+      if (!found[t]) {
+        TAssessment& a = *pra->GetAssessment(items[t].first);
+        a.Scenario->ClearOutputs();
+        a.Result = TCalcResultRec();
+      }
     run.push_back(std::move(pra));
   }
   pras.swap(run);

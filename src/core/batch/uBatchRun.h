@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/batch/TBatchSource.h"
+#include "core/model/TTopicType.h"
 
 #include <QDateTime>
 #include <QString>
@@ -21,6 +22,18 @@ struct TBatchChoices {
   QString AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName, DietaryName;
 };
 
+// The areas whose scenario is not chosen: a run leaves them not calculated.
+std::vector<TTopicType> UnchosenAreas(const TBatchChoices& choices);
+
+// What the workbook's scenario row shows for an area whose scenario is not chosen.
+inline constexpr const char* NotChosenText = "not chosen";
+
+// The risk class of one case in one area (0 not calculated, 1 no risk ..
+// 3 risk): the worse of the area's calculated ratios, 0 when neither is. A
+// ratio is calculated when it is not UNDEFINED_VALUE; an area with one ratio
+// passes UNDEFINED_VALUE as the second.
+int CaseAreaClass(double etr1, int class1, double etr2, int class2);
+
 // The ids of a PRA's application scheme and scenarios as batch choices (the
 // names the choices show are left to the caller).
 TBatchChoices ChoicesOf(const TPRA& pra);
@@ -40,7 +53,8 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
 
 // One calculated PRA per case, in case order: the case's pesticide, the
 // chosen scheme and scenarios, the case's own application values over the
-// scheme's. False when the progress reports a cancel (`pras` then untouched).
+// scheme's. An area whose scenario is not chosen (or not found) is not
+// calculated, whatever defaults could complete it. False when the progress reports a cancel (`pras` then untouched).
 bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices, const TVariableList& catalogue,
               TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
 

@@ -5,6 +5,7 @@
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchValidation.h"
+#include "core/calc/uCalc.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
@@ -334,4 +335,75 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   EXPECT_EQ(lines.mid(0, 5), QStringList({"Settings", "ZELVAN Db : m.sqlite", "AI db : a.sqlite",
                                           "Application Scenario Batch file : " + csv, "filter : "}));
   EXPECT_TRUE(lines[5].startsWith("Date : "));
+}
+
+TEST(CaseAreaClass, TakesTheWorseCalculatedRatioAndNotCalculatedWhenNeitherIs) {
+  constexpr double none = UNDEFINED_VALUE;
+  const struct {
+    double Etr1;
+    int Class1;
+    double Etr2;
+    int Class2;
+    int Expected;
+  } rows[] = {
+      {0.01, 1, none, 0, 1}, // one ratio, no risk
+      {5.0, 3, none, 0, 3},  // one ratio, risk
+      {none, 0, none, 0, 0}, // not calculated
+      {0.01, 1, 2.0, 2, 2},  // the worse of two
+      {20.0, 3, 0.01, 1, 3}, // the worse of two, whichever comes first
+      {none, 0, 2.0, 2, 2},  // only the second calculated
+      {0.01, 1, none, 3, 1}, // a class beside an undefined ratio counts for nothing
+      {none, 2, none, 3, 0}, // nor do two of them
+      {0.0, 1, none, 0, 1},  // a ratio of zero is calculated
+  };
+  for (const auto& r : rows)
+    EXPECT_EQ(CaseAreaClass(r.Etr1, r.Class1, r.Etr2, r.Class2), r.Expected)
+        << r.Etr1 << " " << r.Class1 << " " << r.Etr2 << " " << r.Class2;
+}
+
+TEST_F(BatchFixture, AnAreaWhoseScenarioIsNotChosenIsNotCalculated) {
+  TPRA reference(manager.Service->VariableList);
+  TPRALoader loader(data);
+  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
+  const TBatchChoices all = ChoicesOf(reference);
+  TBatchChoices some = all;
+  some.TeId = 0;
+  some.BeId = 0;
+  some.AquaticName = "my aquatic";
+  EXPECT_EQ(UnchosenAreas(all), std::vector<TTopicType>());
+  EXPECT_EQ(UnchosenAreas(some), std::vector<TTopicType>({ttTerrestrial, ttBees}));
+  EXPECT_EQ(UnchosenAreas(TBatchChoices()).size(), size_t(AREA_COUNT));
+
+  ASSERT_EQ(
+      Open(Write("run.csv", (Header + QStringLiteral("North,F1,P1,Apple,%1,x,,,,,,\n").arg(reference.AiId)).toUtf8())),
+      "");
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
+  std::vector<std::unique_ptr<TPRA>> full, partial;
+  ASSERT_TRUE(RunBatch(cases, all, manager.Service->VariableList, nullptr, full));
+  ASSERT_TRUE(RunBatch(cases, some, manager.Service->VariableList, nullptr, partial));
+  for (TTopicType area : HomeAreaOrder) {
+    const TAssessment& got = *partial[0]->GetAssessment(area);
+    const TAssessment& chosen = *full[0]->GetAssessment(area);
+    const TResultNames names = ResultNames(area);
+    if (area == ttTerrestrial || area == ttBees) {
+      // Catalogue defaults complete these areas, yet nothing is calculated.
+      EXPECT_NE(chosen.Scenario->GetValue(names.Etr1), UNDEFINED_VALUE) << area;
+      EXPECT_EQ(got.Scenario->GetValue(names.Etr1), UNDEFINED_VALUE) << area;
+      if (names.Etr2) {
+        EXPECT_EQ(got.Scenario->GetValue(names.Etr2), UNDEFINED_VALUE) << area;
+      }
+      EXPECT_EQ(got.Result.RiskClass1, 0) << area;
+      EXPECT_EQ(got.Result.RiskClass2, 0) << area;
+      EXPECT_EQ(got.Result.ScenarioMessages, nullptr) << area; // as a PRA never calculated
+    } else {
+      // The chosen areas keep every value they have when all are chosen.
+      for (int i = 0; i < chosen.Scenario->Count; ++i)
+        EXPECT_EQ(got.Scenario->Values[i].Value, chosen.Scenario->Values[i].Value)
+            << area << " " << chosen.Scenario->Values[i].Variable->Name;
+    }
+  }
+  EXPECT_EQ(partial[0]->AquaticName, "my aquatic");
+  EXPECT_EQ(partial[0]->TerrestrialName, NotChosenText);
+  EXPECT_EQ(partial[0]->BeesName, NotChosenText);
+  EXPECT_EQ(full[0]->TerrestrialName, "");
 }
