@@ -12,18 +12,28 @@
 #include "gui/report/uExportUI.h"
 #include "support/XlsDump.h"
 
+#include <QAbstractBarSeries>
+#include <QBarCategoryAxis>
+#include <QBarSet>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
+#include <QValueAxis>
 #include <QtTest>
 
 class TestBatch : public QObject, public TMainWindowFixture {
@@ -38,6 +48,24 @@ class TestBatch : public QObject, public TMainWindowFixture {
   }
   TBatchPage& Page() { return *Find<TBatchPage>(*w, "tsASB"); }
   QString Count() { return Find<QLabel>(*w, "lblBatchCaseCount1")->text(); }
+  // Step 3 with only these lookups chosen (item 1 each).
+  void ChooseOnly(std::initializer_list<const char*> chosen) {
+    for (const char* lookup : {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"}) {
+      auto* combo = Find<TLookupCombo>(*w, lookup);
+      combo->ClearSelection();
+      for (const char* c : chosen)
+        if (QByteArray(c) == lookup) combo->SetKeyValue(1);
+    }
+  }
+  // The text items of the chart that show, in scene coordinates.
+  static QList<QPair<QString, QRectF>> ChartTexts(QChartView& view) {
+    QList<QPair<QString, QRectF>> texts;
+    for (QGraphicsItem* item : view.scene()->items())
+      if (auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+          text && text->isVisible() && !text->toPlainText().isEmpty())
+        texts.append({text->toPlainText(), text->sceneBoundingRect()});
+    return texts;
+  }
   QString WriteCsv(const QString& name, const QByteArray& rows) {
     QFile f(home->filePath(name));
     f.open(QIODevice::WriteOnly);
@@ -97,8 +125,9 @@ class TestBatch : public QObject, public TMainWindowFixture {
 
     const QString out = home->filePath(QStringLiteral("run.xls"));
     chosenExports << out;
-    dialogs.Answers << mbNo;
-    Find<TLookupCombo>(*w, "lkpAQ2")->SetKeyValue(1);
+    // Only the aquatic scenario chosen: the run asks first, then offers to open the workbook.
+    dialogs.Answers << mbYes << mbNo;
+    ChooseOnly({"lkpAQ2"});
     Find<QPushButton>(*w, "btnExportToExcel")->click();
     QCOMPARE(w->Manager().BatchPRAs.size(), size_t(3));
     // In source order, whatever the grid's order.
@@ -108,6 +137,11 @@ class TestBatch : public QObject, public TMainWindowFixture {
     const QJsonObject book = ReadWorkbook(out);
     QCOMPARE(SheetNames(book), QStringList({"meta data", "batch 1, case 1 - 3", "Sheet1"}));
     QCOMPARE(CellText(Sheet(book, 0), 4, 0), QStringLiteral("filter : Crop = \"Apple\""));
+    // The scenario rows say which scenario each case had, and that none was chosen.
+    QCOMPARE(CellText(Sheet(book, 1), 4, 0), QStringLiteral("sc. Aquatic"));
+    QCOMPARE(CellText(Sheet(book, 1), 4, 1), QStringLiteral("Ditch, temperate"));
+    QCOMPARE(CellText(Sheet(book, 1), 5, 0), QStringLiteral("sc. Terrestrial"));
+    QCOMPARE(CellText(Sheet(book, 1), 5, 1), QStringLiteral("not chosen"));
     QCOMPARE(Find<QPushButton>(*w, "btnExportToExcel")->text(), QStringLiteral("Process batch"));
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QString());
   }
@@ -154,6 +188,163 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QStringLiteral("Run cancelled; nothing exported."));
     QCOMPARE(button->text(), QStringLiteral("Process batch"));
+  }
+
+  void theChartCountsEveryCaseOnceAtWholeSteps() {
+    // Round whole steps, at most five to the top.
+    const std::pair<int, int> steps[] = {{1, 1},  {2, 1},   {5, 1},    {6, 2},    {10, 2},      {11, 5},
+                                         {25, 5}, {26, 10}, {100, 20}, {101, 50}, {20002, 5000}};
+    for (const auto& [largest, step] : steps)
+      QCOMPARE(CaseAxisStep(largest), step);
+
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    ChooseOnly({"lkpAP2", "lkpAQ2", "lkpGW2"});
+    dialogs.Answers = {mbYes};
+    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled
+    QCOMPARE(dialogs.Texts.first(), QStringLiteral("No scenario is chosen in Step 3 for: Terrestrial, Bees, NTA, "
+                                                   "Dietary.\nThese areas will not be calculated for any case. Go on "
+                                                   "with the run?"));
+    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
+    auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
+    QChart& chart = *view.Chart()->chart();
+    auto* series = qobject_cast<QAbstractBarSeries*>(chart.series().value(0));
+    QVERIFY(series);
+    QVERIFY(series->isLabelsVisible()); // the count on each segment
+    QCOMPARE(series->labelsFormat(), QStringLiteral("@value"));
+    QStringList names;
+    for (const QBarSet* set : series->barSets())
+      names << set->label();
+    QCOMPARE(names, QStringList({"No Risk", "Possible Risk", "Risk", "not calculated"}));
+    // Every case once per area; the areas without their scenario all grey.
+    const TBatchResultsModel& model = *view.Model();
+    const auto counts = model.ClassCounts();
+    QBarCategoryAxis* areas = nullptr;
+    for (QAbstractAxis* a : chart.axes())
+      if (auto* c = qobject_cast<QBarCategoryAxis*>(a)) areas = c;
+    QVERIFY(areas);
+    QCOMPARE(areas->count(), 6);
+    for (int a = 0; a < 6; ++a) {
+      const int bar = int(areas->categories().indexOf(TopicTypeToName(HomeAreaOrder[a])));
+      QVERIFY(bar >= 0);
+      int total = 0;
+      for (int c = 0; c < 4; ++c) {
+        QCOMPARE(series->barSets()[c]->at(bar), double(counts[a][c == 3 ? 0 : c + 1]));
+        total += int(series->barSets()[c]->at(bar));
+      }
+      QCOMPARE(total, 100);
+      const bool chosen = HomeAreaOrder[a] == ttAquatic || HomeAreaOrder[a] == ttGroundwater;
+      QCOMPARE(series->barSets()[3]->at(bar) == 100, !chosen);
+    }
+    for (int column = 0; column < model.columnCount(); ++column)
+      if (model.AreaOfColumn(column) == ttTerrestrial) QCOMPARE(model.index(0, column).data().toString(), "n.a.");
+    // Whole counts at a round step from zero, up to the largest bar.
+    QValueAxis* axis = nullptr;
+    for (QAbstractAxis* a : chart.axes())
+      if (auto* v = qobject_cast<QValueAxis*>(a)) axis = v;
+    QVERIFY(axis);
+    QCOMPARE(axis->tickType(), QValueAxis::TicksDynamic);
+    QCOMPARE(axis->tickAnchor(), 0.0);
+    QCOMPARE(axis->tickInterval(), 20.0);
+    QCOMPARE(axis->min(), 0.0);
+    QCOMPARE(axis->max(), 100.0);
+
+    // Answered No: nothing runs, the last results stay.
+    const TPRA* first = w->Manager().BatchPRAs.front().get();
+    dialogs.Answers = {mbNo};
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
+  }
+
+  void stepThreeStartsFromTheHomeSelectionThenFromTheLastChoices() {
+    TMainWindowFixture::Start(); // the very first start: Home shows the reference assessment's items
+    const TPRA& home = *w->Manager().CurrentPRA;
+    const int homeIds[] = {home.ApId, home.AqId, home.TeId, home.BeId, home.NtId, home.GwId, home.DiId};
+    const char* const lookups[] = {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"};
+    QVERIFY(home.TeId != 0);
+    for (int i = 0; i < 7; ++i)
+      QCOMPARE(Find<TLookupCombo>(*w, lookups[i])->KeyValue(), homeIds[i]);
+    // A choice of this session is where the next one starts.
+    Find<TLookupCombo>(*w, "lkpTE2")->SetKeyValue(home.TeId == 2 ? 3 : 2);
+    const int chosen = Find<TLookupCombo>(*w, "lkpTE2")->KeyValue();
+    Find<TLookupCombo>(*w, "lkpBE2")->ClearSelection();
+    dialogs.Answers = {mbYes, mbYes};
+    Find<QPushButton>(*w, "btnExportToExcel")->click(); // a run remembers the cleared one too
+    dialogs.Answers = {mbYes};
+    QVERIFY(w->close());
+    Stop();
+    TMainWindowFixture::Start();
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpTE2")->KeyValue(), chosen);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpBE2")->KeyValue(), 0);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ2")->KeyValue(), homeIds[1]);
+  }
+
+  void theStepsAndTheResultsFitA1024x768Window() {
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    for (const char* lookup : {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"})
+      Find<TLookupCombo>(*w, lookup)->SetKeyValue(1);
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    w->resize(1024, 768);
+    w->show();
+    Find<QTabWidget>(*w, "pcApplication")->setCurrentWidget(&Page());
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    QTest::qWait(50);
+    // Steps 3 and 4 show whole without scrolling.
+    for (const char* step : {"grpBatchStep3", "grpBatchStep4"}) {
+      auto* group = Find<QWidget>(Page(), step);
+      QScrollArea* scroll = nullptr;
+      for (QWidget* p = group->parentWidget(); p && !scroll; p = p->parentWidget())
+        scroll = qobject_cast<QScrollArea*>(p);
+      QVERIFY(scroll);
+      QCOMPARE(scroll->verticalScrollBar()->value(), 0);
+      const QRect inViewport(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
+      QVERIFY2(scroll->viewport()->rect().contains(inViewport) && group->isVisible(), step);
+    }
+    // Every tab caption whole.
+    auto* tabs = Find<QTabWidget>(Page(), "pcASB")->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+      QVERIFY2(tabs->tabRect(i).width() > tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)) &&
+                   tabs->rect().contains(tabs->tabRect(i)),
+               qPrintable(tabs->tabText(i)));
+    // The chart's texts (area names, ticks, counts, legend) never overlap,
+    // even where the window has half the room (as at scale 2).
+    Find<QTabWidget>(Page(), "pcASB")->setCurrentWidget(Find<QWidget>(Page(), "tsBatchResults"));
+    for (const QSize size : {QSize(1024, 768), QSize(512, 384)}) {
+      w->resize(size);
+      QTest::qWait(50);
+      QChartView& view = *Find<TBatchResultsView>(*w, "tsBatchResults")->Chart();
+      const auto texts = ChartTexts(view);
+      QVERIFY(texts.size() > 10);
+      QStringList shown;
+      for (const auto& t : texts)
+        shown << t.first;
+      for (TTopicType area : HomeAreaOrder) // whole, not cut to "..."
+        QVERIFY2(shown.contains(TopicTypeToName(area)), qPrintable(shown.join(", ")));
+      for (int i = 0; i < texts.size(); ++i)
+        for (int j = i + 1; j < texts.size(); ++j)
+          QVERIFY2(!texts[i].second.intersects(texts[j].second), qPrintable(QStringLiteral("%1 / %2 at %3x%4")
+                                                                                .arg(texts[i].first, texts[j].first)
+                                                                                .arg(size.width())
+                                                                                .arg(size.height())));
+    }
+  }
+
+  void anotherSourceMarksTheResultsAsThePreviousOnes() {
+    Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
+    dialogs.Answers = {mbYes};
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    auto* source = Find<QLabel>(*w, "lblResultsSource");
+    QCOMPARE(source->text(), QStringLiteral("Results of the run on \"%1\".").arg(tavex));
+    QVERIFY(Page().OpenSource(WriteCsv("other.csv", "B,F2,P1,Apple,1,Glyphosate,10,5,2,7,,\n"), bkSpreadsheet));
+    QCOMPARE(source->text(),
+             QStringLiteral("These results belong to the previous source: they are of the run on \"%1\", made "
+                            "before the source now open was opened. Process the batch again for results of the "
+                            "open source.")
+                 .arg(tavex));
+    QCOMPARE(Find<TBatchResultsView>(*w, "tsBatchResults")->Model()->rowCount(), 100);
+    dialogs.Answers = {mbYes};
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    QVERIFY(source->text().startsWith("Results of the run on"));
+    QCOMPARE(Find<TBatchResultsView>(*w, "tsBatchResults")->Model()->rowCount(), 1);
   }
 
   void emptyAndBrokenSourcesSaySo() {

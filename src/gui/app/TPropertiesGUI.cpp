@@ -95,6 +95,7 @@ void TPropertiesGUI::LoadSettings() {
   DatabaseNameAI = ini.ReadString(QStringLiteral("DatabaseNameAI"), QString());
   DatabaseNameTavex_ASB = ini.ReadString(QStringLiteral("DatabaseNameTavex_ASB"), QString());
   ExcelName_ASB = ini.ReadString(QStringLiteral("ExcelName_ASB"), QString());
+  BatchChoices = ini.ReadString(QStringLiteral("BatchChoices"), QString());
 }
 
 bool TPropertiesGUI::UpdateSettingsFile(const std::function<void(QSettings&)>& write) const {
@@ -153,6 +154,7 @@ void TPropertiesGUI::WriteAll(QSettings& settings) const {
   ini.WriteString(QStringLiteral("DatabaseNameAI"), DatabaseNameAI);
   ini.WriteString(QStringLiteral("DatabaseNameTavex_ASB"), DatabaseNameTavex_ASB);
   ini.WriteString(QStringLiteral("ExcelName_ASB"), ExcelName_ASB);
+  ini.WriteString(QStringLiteral("BatchChoices"), BatchChoices);
 }
 
 TPropertiesGUI::TWindowPosition TPropertiesGUI::ReadWindowPosition() const {

@@ -39,6 +39,7 @@ class TPropertiesGUI {
   QString DatabaseNameAI;
   QString DatabaseNameTavex_ASB;
   QString ExcelName_ASB;
+  QString BatchChoices; // the batch page's step-3 ids, "ap,aq,te,be,nt,gw,di"; empty: never chosen
 
   // Remembers the program folder (with a trailing separator) and loads the settings.
   void SetProgramFolder(const QString& folder);

@@ -539,6 +539,7 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     ColourPageHeaders();
     if (firstStart) workspace_->SelectReferenceItems();
     UpdateAssessmentInfo();
+    tsASB->StartChoices(manager_->CurrentPRA.get());
   } else {
     ColourPageHeaders();
   }

@@ -215,25 +215,39 @@ std::vector<int> TBatchGridModel::VisibleSourceRows() const {
 
 TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data) {
   setObjectName(QStringLiteral("tsASB"));
-  // The four steps scroll when the window is too low for them and a useful grid.
-  auto* outer = new QVBoxLayout(this);
+  // Steps 1 and 2 on the left with all the height, steps 3 and 4 in a
+  // column beside them: a window of 1024 x 768 shows the choices and the run
+  // button without scrolling. Each side scrolls on its own when the window is
+  // too small for it.
+  auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  auto* scroll = new QScrollArea(this);
-  scroll->setObjectName(QStringLiteral("sbASB"));
-  scroll->setWidgetResizable(true);
-  scroll->setFrameShape(QFrame::NoFrame);
-  auto* content = new QWidget(scroll);
-  scroll->setWidget(content);
-  outer->addWidget(scroll);
-  auto* layout = new QVBoxLayout(content);
+  const auto scrolling = [this](const char* name) {
+    auto* scroll = new QScrollArea(this);
+    scroll->setObjectName(QLatin1String(name));
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    auto* content = new QWidget(scroll);
+    scroll->setWidget(content);
+    return scroll;
+  };
+  QScrollArea* mainScroll = scrolling("sbASB");
+  QScrollArea* sideScroll = scrolling("sbASBChoices");
+  outer->addWidget(mainScroll, 1);
+  outer->addWidget(sideScroll);
+  auto* layout = new QVBoxLayout(mainScroll->widget());
+  auto* side = new QVBoxLayout(sideScroll->widget());
+  side->setContentsMargins(0, layout->contentsMargins().top(), layout->contentsMargins().right(), 0);
 
   // Step 1: the source.
   auto* step1 = new QGroupBox(QStringLiteral("Step 1: Select application scenario data source"), this);
   step1->setObjectName(QStringLiteral("grpSelectSource"));
   auto* s1 = new QHBoxLayout(step1);
-  auto* kindBox = new QGroupBox(QStringLiteral("Type of source"), step1);
+  auto* kindBox = new QWidget(step1);
   kindBox->setObjectName(QStringLiteral("rgASBtype"));
   auto* kinds = new QHBoxLayout(kindBox);
+  kinds->setContentsMargins(0, 0, 0, 0);
+  kinds->addWidget(new QLabel(QStringLiteral("Type of source:"), kindBox));
   rgASBtype = new QButtonGroup(this);
   int k = 0;
   for (const char* caption : {"MS Excel", "MS Access (Tavex RDB)"}) {
@@ -263,7 +277,10 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   auto* s2 = new QVBoxLayout(step2);
   pcASB = new QTabWidget(step2);
   pcASB->setObjectName(QStringLiteral("pcASB"));
-  pcASB->setTabPosition(QTabWidget::West);
+  // Tabs on top: their captions fit whole at any scale (on the side, the
+  // last one was cut to "lts").
+  pcASB->setTabPosition(QTabWidget::North);
+  pcASB->setElideMode(Qt::ElideNone);
   auto* select = new QWidget(pcASB);
   select->setObjectName(QStringLiteral("tsSelect"));
   auto* sl = new QVBoxLayout(select);
@@ -290,7 +307,7 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   cxgrdBatch->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder); // unsorted: the source order
   cxgrdBatch->horizontalHeader()->setSectionsClickable(true);
   cxgrdBatch->verticalHeader()->setDefaultSectionSize(20);
-  cxgrdBatch->setMinimumHeight(220);
+  cxgrdBatch->setMinimumHeight(120);
   grid_ = new TBatchGridModel(this);
   cxgrdBatch->setModel(grid_);
   connect(cxgrdBatch->horizontalHeader(), &QHeaderView::sectionClicked, this,
@@ -349,7 +366,6 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   mmWarnings->setReadOnly(true);
   pcASB->addTab(mmWarnings, QStringLiteral("Warnings"));
   results_ = new TBatchResultsView(pcASB);
-  results_->setMinimumHeight(460); // room for some cases and the chart
   pcASB->addTab(results_, QStringLiteral("Results"));
   connect(results_, &TBatchResultsView::ShowCaseResults, this, &TBatchPage::ShowCaseResults);
   s2->addWidget(pcASB);
@@ -372,22 +388,29 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
     auto* lookup = new TLookupCombo(step3);
     lookup->setObjectName(QLatin1String(name));
     lookups_ << lookup;
-    s3->addWidget(label, 2 * (n / 4), n % 4);
-    s3->addWidget(lookup, 2 * (n / 4) + 1, n % 4);
+    connect(lookup, &TLookupCombo::KeyChanged, this, &TBatchPage::RememberChoices);
+    // Long item names show whole in the open list; the column stays narrow.
+    lookup->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    lookup->setMinimumContentsLength(18);
+    label->setBuddy(lookup);
+    s3->addWidget(label, n, 0);
+    s3->addWidget(lookup, n, 1);
     ++n;
   }
-  auto* note = new QPlainTextEdit(QStringLiteral("Select Application Scenario only if you want to over-rule \n"
-                                                 "the default value for drift."),
-                                  step3);
-  note->setReadOnly(true);
-  note->setMaximumHeight(48);
-  s3->addWidget(note, 2, 3, 2, 1);
-  layout->addWidget(step3);
+  auto* note = new QLabel(QStringLiteral("Select Application Scenario only if you want to over-rule \n"
+                                         "the default value for drift."),
+                          step3);
+  note->setObjectName(QStringLiteral("lblBatchStep3Note"));
+  note->setWordWrap(true);
+  note->setFrameShape(QFrame::StyledPanel);
+  s3->setVerticalSpacing(3);
+  s3->addWidget(note, n, 0, 1, 2);
+  side->addWidget(step3);
 
   // Step 4: the run.
   auto* step4 = new QGroupBox(QStringLiteral("Step 4: Batch Run Application Scenarios"), this);
   step4->setObjectName(QStringLiteral("grpBatchStep4"));
-  auto* s4 = new QHBoxLayout(step4);
+  auto* s4 = new QGridLayout(step4);
   btnExportToExcel = new QPushButton(QStringLiteral("Process batch"), step4);
   btnExportToExcel->setObjectName(QStringLiteral("btnExportToExcel"));
   btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
@@ -402,10 +425,12 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   pbBatch = new QProgressBar(step4);
   pbBatch->setObjectName(QStringLiteral("pbBatch"));
   pbBatch->setValue(0);
-  s4->addWidget(btnExportToExcel);
-  s4->addWidget(lblBatchProgress, 1);
-  s4->addWidget(pbBatch, 1);
-  layout->addWidget(step4);
+  lblBatchProgress->setWordWrap(true); // "Exporting to" a long path
+  s4->addWidget(btnExportToExcel, 0, 0);
+  s4->addWidget(pbBatch, 0, 1);
+  s4->addWidget(lblBatchProgress, 1, 0, 1, 2);
+  side->addWidget(step4);
+  side->addStretch();
   steps_ = {step1, step2, step3};
 }
 
@@ -429,6 +454,30 @@ void TBatchPage::ConnectLookups() {
       // The list stays as it was; the run then finds no item of that kind.
     }
   }
+}
+
+void TBatchPage::StartChoices(const TPRA* home) {
+  std::vector<int> ids;
+  if (properties_ && !properties_->BatchChoices.isEmpty()) {
+    for (const QString& id : properties_->BatchChoices.split(QLatin1Char(',')))
+      ids.push_back(id.toInt());
+  } else if (home) {
+    const TBatchChoices c = ChoicesOf(*home);
+    ids = {c.ApId, c.AqId, c.TeId, c.BeId, c.NtId, c.GwId, c.DiId};
+  }
+  for (int i = 0; i < lookups_.size() && i < static_cast<int>(ids.size()); ++i)
+    lookups_[i]->SetKeyValue(ids[i]);
+  choicesStarted_ = true;
+  RememberChoices();
+}
+
+void TBatchPage::RememberChoices() {
+  // Not while start-up fills the lists: their first picks are nobody's choice.
+  if (!choicesStarted_ || !properties_) return;
+  QStringList ids;
+  for (const TLookupCombo* lookup : lookups_)
+    ids << QString::number(lookup->KeyValue());
+  properties_->BatchChoices = ids.join(QLatin1Char(','));
 }
 
 void TBatchPage::KindChosen(int kind) {
@@ -466,6 +515,8 @@ bool TBatchPage::OpenSource(const QString& path, TBatchSourceKind kind) {
     if (properties_) properties_->ExcelName_ASB = path;
   }
   QAbstractItemModel* old = model_;
+  // The source the results came from closes here, whether or not this one opens.
+  results_->MarkPreviousSource();
   grid_->setSourceModel(nullptr);
   model_ = nullptr;
   delete old;
@@ -544,6 +595,29 @@ void TBatchPage::Validate() {
 
 void TBatchPage::RunBatch() {
   if (!manager_ || running_) return;
+  TBatchChoices choices;
+  int* ids[] = {&choices.ApId, &choices.AqId, &choices.TeId, &choices.BeId,
+                &choices.NtId, &choices.GwId, &choices.DiId};
+  QString* names[] = {nullptr,          &choices.AquaticName,     &choices.TerrestrialName, &choices.BeesName,
+                      &choices.NTAName, &choices.GroundwaterName, &choices.DietaryName};
+  for (int i = 0; i < lookups_.size(); ++i) {
+    *ids[i] = lookups_[i]->KeyValue();
+    if (names[i] && lookups_[i]->KeyValue() != 0) *names[i] = lookups_[i]->currentText();
+  }
+  RememberChoices(); // a pick cleared by hand emits nothing
+  // As on the Home page, an area without its scenario is not calculated:
+  // say so before the run (when there are cases to run at all).
+  const std::vector<TTopicType> unchosen = UnchosenAreas(choices);
+  if (!unchosen.empty() && model_ && data_.aqryAPSbatch->Active() && grid_->rowCount() > 0) {
+    QStringList areas;
+    for (TTopicType area : unchosen)
+      areas << TopicTypeToName(area);
+    if (AskConfirmation(QStringLiteral("No scenario is chosen in Step 3 for: %1.\nThese areas will not be "
+                                       "calculated for any case. Go on with the run?")
+                            .arg(areas.join(QStringLiteral(", "))),
+                        mbYes | mbNo, mbYes) != mbYes)
+      return;
+  }
   const QString caption = btnExportToExcel->text();
   running_ = true;
   cancelled_ = false;
@@ -581,15 +655,6 @@ void TBatchPage::RunBatch() {
     ShowError(e.Message());
     return;
   }
-  TBatchChoices choices;
-  int* ids[] = {&choices.ApId, &choices.AqId, &choices.TeId, &choices.BeId,
-                &choices.NtId, &choices.GwId, &choices.DiId};
-  QString* names[] = {nullptr,          &choices.AquaticName,     &choices.TerrestrialName, &choices.BeesName,
-                      &choices.NTAName, &choices.GroundwaterName, &choices.DietaryName};
-  for (int i = 0; i < lookups_.size(); ++i) {
-    *ids[i] = lookups_[i]->KeyValue();
-    if (names[i] && lookups_[i]->KeyValue() != 0) *names[i] = lookups_[i]->currentText();
-  }
   lblBatchProgress->setText(QStringLiteral("%1 cases").arg(cases.size()));
   bool finished = false;
   {
@@ -601,7 +666,7 @@ void TBatchPage::RunBatch() {
       // The results at a glance, before the workbook is asked for; the grid
       // lets go of the last run's cases before they are freed.
       manager_->BatchPRAs.swap(pras);
-      results_->SetPRAs(manager_->BatchPRAs);
+      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text());
       pcASB->setCurrentWidget(results_);
     }
   }

@@ -75,6 +75,9 @@ class TBatchPage : public QWidget {
   void Attach(TManager& manager, TPropertiesGUI& properties, const TBatchPageHost& host);
   // After the main database opened: the step-3 lookups list its items.
   void ConnectLookups();
+  // Once start-up chose the Home page's items: step 3 shows the choices of
+  // the last session, or the first time those of `home`.
+  void StartChoices(const TPRA* home);
 
   // Opens a source and checks it; false (with a message) when it cannot be read.
   bool OpenSource(const QString& path, TBatchSourceKind kind);
@@ -93,6 +96,8 @@ class TBatchPage : public QWidget {
   void ShowCounts();
   void Validate();
   void AddFilterFromChoice();
+  void RememberChoices();
+  bool choicesStarted_ = false;
   Tdm& data_;
   TManager* manager_ = nullptr;
   TPropertiesGUI* properties_ = nullptr;

@@ -1,5 +1,6 @@
 #include "gui/batch/TBatchResults.h"
 
+#include "core/batch/uBatchRun.h"
 #include "core/calc/uCalc.h"
 #include "core/model/TPRA.h"
 #include "core/report/uValueText.h"
@@ -8,14 +9,17 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QCursor>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStackedBarSeries>
 #include <QTableView>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QValueAxis>
 
@@ -56,6 +60,12 @@ QColor ClassColour(int riskClass, bool strong) {
 }
 
 } // namespace
+
+int CaseAxisStep(int largest) {
+  for (long long power = 1;; power *= 10)
+    for (int factor : {1, 2, 5})
+      if (factor * power * 5 >= largest) return static_cast<int>(factor * power);
+}
 
 void TBatchResultsModel::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras) {
   beginResetModel();
@@ -145,12 +155,8 @@ QVariant TBatchResultsModel::headerData(int section, Qt::Orientation orientation
 std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
   std::vector<std::array<int, 4>> counts(6, std::array<int, 4>{});
   for (const TRow& row : rows_)
-    for (int a = 0; a < 6; ++a) {
-      int worst = 0;
-      for (int r = 0; r < 2; ++r)
-        if (row.Etr[a][r] != UNDEFINED_VALUE) worst = std::max<int>(worst, row.Class[a][r]);
-      ++counts[a][std::clamp(worst, 0, 3)];
-    }
+    for (int a = 0; a < 6; ++a)
+      ++counts[a][CaseAreaClass(row.Etr[a][0], row.Class[a][0], row.Etr[a][1], row.Class[a][1])];
   return counts;
 }
 
@@ -166,6 +172,11 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   bar->addWidget(filter_, 1);
   bar->addWidget(count_);
   layout->addLayout(bar);
+  source_ = new QLabel(this);
+  source_->setObjectName(QStringLiteral("lblResultsSource"));
+  source_->setWordWrap(true);
+  source_->hide();
+  layout->addWidget(source_);
 
   model_ = new TBatchResultsModel(this);
   proxy_ = new QSortFilterProxyModel(this);
@@ -195,7 +206,9 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   chart_ = new QChartView(this);
   chart_->setObjectName(QStringLiteral("chtBatchRiskClasses"));
   chart_->setRenderHint(QPainter::Antialiasing);
-  chart_->setMinimumHeight(220);
+  // Room for six readable rows of bars with their counts, the axis and the
+  // legend, at any scale: below it the tab scrolls.
+  chart_->setMinimumSize(380, 250);
   auto* split = new QSplitter(Qt::Vertical, this);
   split->addWidget(grid_);
   split->addWidget(chart_);
@@ -205,43 +218,82 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   UpdateChart();
 }
 
-void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras) {
+void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source) {
   model_->SetPRAs(pras);
+  sourceName_ = source;
+  source_->setStyleSheet(QString());
+  source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));
+  source_->setVisible(!source.isEmpty());
   grid_->resizeColumnsToContents();
   count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
   UpdateChart();
 }
 
+void TBatchResultsView::MarkPreviousSource() {
+  if (model_->rowCount() == 0) return;
+  source_->setText(QStringLiteral("These results belong to the previous source: they are of the run on \"%1\", "
+                                  "made before the source now open was opened. Process the batch again for "
+                                  "results of the open source.")
+                       .arg(sourceName_));
+  source_->setStyleSheet(QStringLiteral("QLabel { background: #fff3c4; color: black; padding: 2px; }"));
+  source_->show();
+}
+
 void TBatchResultsView::UpdateChart() {
   auto* chart = new QChart;
-  chart->setTitle(QStringLiteral("Cases per risk class"));
   chart->setAnimationOptions(QChart::NoAnimation);
   const std::vector<std::array<int, 4>> counts = model_->ClassCounts();
-  auto* series = new QStackedBarSeries(chart);
-  const std::pair<int, const char*> classes[] = {{1, "No Risk"}, {2, "Possible Risk"}, {3, "Risk"}, {0, "undefined"}};
-  int largest = 0;
+  // Bars across, one row per area: the area names stand one under another
+  // and never run into each other, however large the text.
+  auto* series = new QHorizontalStackedBarSeries(chart);
+  const std::pair<int, const char*> classes[] = {
+      {1, "No Risk"}, {2, "Possible Risk"}, {3, "Risk"}, {0, "not calculated"}};
   for (const auto& [riskClass, name] : classes) {
     auto* set = new QBarSet(QLatin1String(name), series);
     set->setColor(ClassColour(riskClass, true));
-    for (int a = 0; a < 6; ++a)
+    set->setLabelColor(riskClass == 2 || riskClass == 0 ? Qt::black : Qt::white);
+    // Bars rise from the axis: the last area first puts the first on top.
+    for (int a = 5; a >= 0; --a)
       *set << counts[a][riskClass];
+    // The exact reading of a segment too narrow for its count.
+    connect(set, &QBarSet::hovered, chart_, [this, set](bool entered, int index) {
+      if (!entered || index < 0 || index >= 6) return QToolTip::hideText();
+      QToolTip::showText(
+          QCursor::pos(),
+          QStringLiteral("%1: %2 cases %3").arg(TopicTypeToName(Areas[index])).arg(set->at(index)).arg(set->label()),
+          chart_);
+    });
     series->append(set);
   }
+  // Each segment carries its count.
+  series->setLabelsVisible(true);
+  series->setLabelsPosition(QAbstractBarSeries::LabelsCenter);
+  series->setLabelsFormat(QStringLiteral("@value"));
+  series->setLabelsPrecision(12);
+  int largest = 0;
   for (int a = 0; a < 6; ++a)
     largest = std::max(largest, counts[a][0] + counts[a][1] + counts[a][2] + counts[a][3]);
   chart->addSeries(series);
   auto* categories = new QBarCategoryAxis(chart);
-  for (TTopicType area : Areas)
-    categories->append(TopicTypeToName(area));
-  chart->addAxis(categories, Qt::AlignBottom);
+  for (int a = 5; a >= 0; --a)
+    categories->append(TopicTypeToName(Areas[a]));
+  categories->setTruncateLabels(false); // "Groundwater", never "..."
+  series->setBarWidth(0.7);
+  chart->addAxis(categories, Qt::AlignLeft);
   series->attachAxis(categories);
+  // Whole counts at round steps from zero.
+  const int step = CaseAxisStep(std::max(1, largest));
   auto* values = new QValueAxis(chart);
-  values->setRange(0, std::max(1, largest));
+  values->setTickType(QValueAxis::TicksDynamic);
+  values->setTickAnchor(0);
+  values->setTickInterval(step);
+  values->setRange(0, step * ((std::max(1, largest) + step - 1) / step));
   values->setLabelFormat(QStringLiteral("%d"));
-  values->setTitleText(QStringLiteral("cases"));
-  chart->addAxis(values, Qt::AlignLeft);
+  values->setMinorTickCount(0);
+  values->setTitleText(QStringLiteral("cases per risk class"));
+  chart->addAxis(values, Qt::AlignBottom);
   series->attachAxis(values);
-  chart->legend()->setAlignment(Qt::AlignRight);
+  chart->legend()->setAlignment(Qt::AlignBottom);
   QChart* old = chart_->chart();
   chart_->setChart(chart);
   delete old;

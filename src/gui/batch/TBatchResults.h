@@ -12,6 +12,10 @@ class QSortFilterProxyModel;
 class QTableView;
 class TPRA;
 
+// The step between the ticks of a count axis that reaches `largest`: a
+// whole 1, 2 or 5 times a power of ten, with at most five steps to the top.
+int CaseAxisStep(int largest);
+
 // The cases of the last batch run with the ETRs of every area, for a grid:
 // text as the Home panels show ETRs, the background in the colour of the
 // risk class, numbers for sorting.
@@ -28,8 +32,8 @@ class TBatchResultsModel : public QAbstractTableModel {
   const TPRA* PRA(int row) const { return rows_.at(row).PRA; }
   // The area (a TTopicType) of a column, -1 for the columns of the case.
   int AreaOfColumn(int column) const;
-  // Cases per risk class (0 undefined .. 3 risk) and area, by the worse of
-  // the area's two ratios.
+  // Cases per risk class (0 not calculated, 1 no risk .. 3 risk) and area:
+  // every case once per area, by CaseAreaClass.
   std::vector<std::array<int, 4>> ClassCounts() const;
 
  private:
@@ -48,7 +52,11 @@ class TBatchResultsView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchResultsView(QWidget* parent = nullptr);
-  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras);
+  // The cases of a run on `source`.
+  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source = QString());
+  // Another source was opened: the cases shown are still those of the run
+  // on the previous one, and say so.
+  void MarkPreviousSource();
   TBatchResultsModel* Model() const { return model_; }
   QChartView* Chart() const { return chart_; }
 
@@ -62,5 +70,7 @@ class TBatchResultsView : public QWidget {
   QTableView* grid_;
   QLineEdit* filter_;
   QLabel* count_;
+  QLabel* source_;
+  QString sourceName_;
   QChartView* chart_;
 };
