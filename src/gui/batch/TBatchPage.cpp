@@ -242,7 +242,7 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   // Step 1: the source.
   auto* step1 = new QGroupBox(QStringLiteral("Step 1: Select application scenario data source"), this);
   step1->setObjectName(QStringLiteral("grpSelectSource"));
-  auto* s1 = new QHBoxLayout(step1);
+  auto* s1 = new QGridLayout(step1);
   auto* kindBox = new QWidget(step1);
   kindBox->setObjectName(QStringLiteral("rgASBtype"));
   auto* kinds = new QHBoxLayout(kindBox);
@@ -256,6 +256,7 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
     rgASBtype->addButton(radio, k++);
     kinds->addWidget(radio);
   }
+  kinds->addStretch();
   connect(rgASBtype, &QButtonGroup::idClicked, this, &TBatchPage::KindChosen);
   edtASBFileName = new QLineEdit(QStringLiteral("[select an application scenario data source]"), step1);
   edtASBFileName->setObjectName(QStringLiteral("edtASBFileName"));
@@ -266,9 +267,11 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   choose->setObjectName(QStringLiteral("btnDatabaseTavex"));
   choose->setToolTip(QStringLiteral("Select Application Scenario Data Source"));
   connect(choose, &QPushButton::clicked, this, &TBatchPage::SelectSource);
-  s1->addWidget(kindBox);
-  s1->addWidget(edtASBFileName, 1);
-  s1->addWidget(choose);
+  // The kind above the path, so a long path keeps the whole width.
+  s1->addWidget(kindBox, 0, 0, 1, 2);
+  s1->addWidget(edtASBFileName, 1, 0);
+  s1->addWidget(choose, 1, 1);
+  s1->setColumnStretch(0, 1);
   layout->addWidget(step1);
 
   // Step 2: the cases, their explanation and the validation report.
@@ -397,9 +400,9 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
     s3->addWidget(lookup, n, 1);
     ++n;
   }
-  auto* note = new QLabel(QStringLiteral("Select Application Scenario only if you want to over-rule \n"
-                                         "the default value for drift."),
-                          step3);
+  // One sentence that wraps with the column.
+  auto* note = new QLabel(
+      QStringLiteral("Select Application Scenario only if you want to over-rule the default value for drift."), step3);
   note->setObjectName(QStringLiteral("lblBatchStep3Note"));
   note->setWordWrap(true);
   note->setFrameShape(QFrame::StyledPanel);
