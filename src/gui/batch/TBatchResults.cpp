@@ -10,7 +10,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
