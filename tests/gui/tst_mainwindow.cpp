@@ -123,11 +123,15 @@ class TestMainWindow : public QObject {
       return all;
     };
     const QStringList before = rows();
+    dialogs.Answers = {mbNo}; // no copy
     w.Workspace()->btnSavePRAClick();
     list->btnEditClick();
     list->btnDeleteClick();
     QCOMPARE(rows(), before);
-    QCOMPARE(dialogs.Texts, QStringList({"Cannot edit this item.", "Cannot edit this item."}));
+    // Save says why it cannot write and offers a copy.
+    QCOMPARE(dialogs.Texts, QStringList({"\"Reference assessment\" is read only and cannot be changed.\n\rSave the "
+                                         "choices as a new PRA?",
+                                         "Cannot edit this item.", "Cannot edit this item."}));
     // A list that shows nothing acts on nothing.
     list->dbLkp->ClearSelection();
     dialogs.Texts.clear();

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
@@ -559,6 +560,149 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(data->aqryBE->RecordCount() > 0, true);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
     QCOMPARE(w->Manager().CurrentPRA->Bees->Scenario->FindValue("EF_B")->Value, 40.0);
+  }
+  // The saved row of a PRA, one column.
+  QVariant PRAColumn(const QString& pra, const char* column) {
+    return QueryDatabase(main, QStringLiteral("SELECT %1 FROM pra WHERE name = '%2'").arg(QLatin1String(column), pra));
+  }
+  bool Marked() {
+    return w->windowTitle().endsWith(QStringLiteral(" *")) &&
+           Find<TframeManageItem>(*w, "frameManagePRA")->title().endsWith(QStringLiteral(" *"));
+  }
+
+  void unsavedChoicesAreMarkedAndAskedAboutBeforeAnotherPRA() {
+    QVERIFY(WriteSettings(*home, main, ai, "savefilesperiodically=0\n"));
+    Start();
+    const QString glyphosate = QStringLiteral("Glyphosate, field crop");
+    const QString azoxystrobin = QStringLiteral("Azoxystrobin, Mediterranean");
+    ChoosePRA(glyphosate);
+    QVERIFY(!Marked());
+    const QVariant aqBefore = PRAColumn(glyphosate, "aq_id");
+    Find<TLookupCombo>(*w, "lkpAQ")->SetKeyValue(3);
+    QVERIFY(ws().HasUnsavedChanges());
+    QVERIFY(Marked());
+    QVERIFY(dialogs.Texts.isEmpty()); // nothing saved, nothing asked yet
+
+    dialogs.Answers = {mbCancel};
+    ChoosePRA(azoxystrobin);
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY(dialogs.Texts.last().contains(glyphosate));
+    auto* list = Find<TframeManageItem>(*w, "frameManagePRA");
+    QCOMPARE(list->dbLkp->currentText(), glyphosate); // the choices on screen stay
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 3);
+    QCOMPARE(PRAColumn(glyphosate, "aq_id"), aqBefore);
+    QVERIFY(Marked());
+
+    dialogs.Answers = {mbYes}; // save, then go on
+    ChoosePRA(azoxystrobin);
+    QCOMPARE(PRAColumn(glyphosate, "aq_id").toInt(), 3);
+    QCOMPARE(list->dbLkp->currentText(), azoxystrobin);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), PRAColumn(azoxystrobin, "aq_id").toInt());
+    QVERIFY(!Marked());
+
+    const QVariant azoxystrobinGw = PRAColumn(azoxystrobin, "gw_id");
+    Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(azoxystrobinGw.toInt() == 1 ? 2 : 1);
+    dialogs.Answers = {mbNo}; // discard
+    ChoosePRA(glyphosate);
+    QCOMPARE(PRAColumn(azoxystrobin, "gw_id"), azoxystrobinGw);
+    QCOMPARE(list->dbLkp->currentText(), glyphosate);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 3);
+    QVERIFY(!Marked());
+  }
+
+  void saveSaysWhatItDidAndAutomaticSavingAsksNothing() {
+    QVERIFY(WriteSettings(*home, main, ai, "savefilesperiodically=0\n"));
+    Start();
+    const QString glyphosate = QStringLiteral("Glyphosate, field crop");
+    ChoosePRA(glyphosate);
+    Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(2);
+    Find<QAction>(*w, "actSavePRA")->trigger(); // Ctrl+S
+    QCOMPARE(PRAColumn(glyphosate, "gw_id").toInt(), 2);
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Saved \"Glyphosate, field crop\""));
+    QVERIFY(!Marked());
+    Stop();
+
+    QVERIFY(WriteSettings(*home, main, ai, "savefilesperiodically=1\n"));
+    Start();
+    ChoosePRA(glyphosate);
+    Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(3);
+    QCOMPARE(PRAColumn(glyphosate, "gw_id").toInt(), 3); // saved as it changed
+    QVERIFY(!Marked());
+    QVERIFY(dialogs.Texts.isEmpty());
+    // A protected PRA is never written behind the user's back.
+    const int reference = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE readonly <> 0")).toInt();
+    QVERIFY(ws().ShowSavedPRA(reference));
+    const QVariant referenceGw = PRAColumn(QStringLiteral("Reference assessment"), "gw_id");
+    Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(referenceGw.toInt() == 3 ? 2 : 3);
+    QCOMPARE(PRAColumn(QStringLiteral("Reference assessment"), "gw_id"), referenceGw);
+    QVERIFY(Marked());
+  }
+
+  void saveOnTheReadOnlyPRAOffersACopyThatTakesTheChoices() {
+    QVERIFY(WriteSettings(*home, main, ai, "savefilesperiodically=0\n"));
+    Start();
+    const int reference = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE readonly <> 0")).toInt();
+    QVERIFY(ws().ShowSavedPRA(reference));
+    const QVariant referenceAq = PRAColumn(QStringLiteral("Reference assessment"), "aq_id");
+    const int other = referenceAq.toInt() == 3 ? 2 : 3;
+    Find<TLookupCombo>(*w, "lkpAQ")->SetKeyValue(other);
+    dialogs.Answers = {mbYes};
+    AnswerItemDialog(true, QStringLiteral("My orchard"));
+    ws().btnSavePRAClick();
+    QVERIFY(dialogs.Texts.last().startsWith(QStringLiteral("\"Reference assessment\" is read only")));
+    QCOMPARE(PRAColumn(QStringLiteral("Reference assessment"), "aq_id"), referenceAq);
+    QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "aq_id").toInt(), other);
+    QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "ai_id"),
+             PRAColumn(QStringLiteral("Reference assessment"), "ai_id"));
+    QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "readonly").toInt(), 0);
+    // The placeholder of the description is not stored as one.
+    QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "descr").toString(), QString());
+    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(), QStringLiteral("My orchard"));
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), other);
+    QVERIFY(!Marked());
+  }
+
+  void closingAsksAboutUnsavedChoicesAndTheNextStartShowsThePRAAndPage() {
+    QVERIFY(WriteSettings(*home, main, ai, "savefilesperiodically=0\n"));
+    Start();
+    const QString azoxystrobin = QStringLiteral("Azoxystrobin, Mediterranean");
+    ChoosePRA(azoxystrobin);
+    Find<TLookupCombo>(*w, "lkpDI")->SetKeyValue(3);
+    Find<QAction>(*w, "actPageAquatic")->trigger();
+    w->show();
+    dialogs.Answers = {mbYes, mbCancel}; // close, but not without the choices
+    QVERIFY(!w->close());
+    QVERIFY(w->isVisible());
+    QVERIFY(Marked());
+    Find<QAction>(*w, "actPageAquatic")->trigger();
+    dialogs.Answers = {mbYes, mbYes}; // close, saving them
+    QVERIFY(w->close());
+    QCOMPARE(PRAColumn(azoxystrobin, "di_id").toInt(), 3);
+    Stop();
+
+    Start();
+    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(), azoxystrobin);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpDI")->KeyValue(), 3);
+    QCOMPARE(w->CurrentPage(), Find<QWidget>(*w, "tsAquatic"));
+    QCOMPARE(w->Manager().CurrentPRA->PraId,
+             QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(azoxystrobin)).toInt());
+    w->show();
+    dialogs.Answers = {mbYes};
+    QVERIFY(w->close());
+    Stop();
+
+    // A PRA that is gone meanwhile: the reference assessment instead.
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("edit"));
+      db.setDatabaseName(main);
+      QVERIFY(db.open());
+      QVERIFY(QSqlQuery(db).exec(QStringLiteral("DELETE FROM pra WHERE name = '%1'").arg(azoxystrobin)));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("edit"));
+    Start();
+    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(),
+             QStringLiteral("Reference assessment"));
+    QVERIFY(Find<TLookupCombo>(*w, "lkpAI")->KeyValue() != 0);
   }
 };
 

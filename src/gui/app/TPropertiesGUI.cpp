@@ -96,6 +96,8 @@ void TPropertiesGUI::LoadSettings() {
   DatabaseNameTavex_ASB = ini.ReadString(QStringLiteral("DatabaseNameTavex_ASB"), QString());
   ExcelName_ASB = ini.ReadString(QStringLiteral("ExcelName_ASB"), QString());
   BatchChoices = ini.ReadString(QStringLiteral("BatchChoices"), QString());
+  LastPRAId = ini.ReadInteger(QStringLiteral("LastPRAId"), 0);
+  LastPage = ini.ReadString(QStringLiteral("LastPage"), QString());
 }
 
 bool TPropertiesGUI::UpdateSettingsFile(const std::function<void(QSettings&)>& write) const {
@@ -155,6 +157,8 @@ void TPropertiesGUI::WriteAll(QSettings& settings) const {
   ini.WriteString(QStringLiteral("DatabaseNameTavex_ASB"), DatabaseNameTavex_ASB);
   ini.WriteString(QStringLiteral("ExcelName_ASB"), ExcelName_ASB);
   ini.WriteString(QStringLiteral("BatchChoices"), BatchChoices);
+  ini.WriteInteger(QStringLiteral("LastPRAId"), LastPRAId);
+  ini.WriteString(QStringLiteral("LastPage"), LastPage);
 }
 
 TPropertiesGUI::TWindowPosition TPropertiesGUI::ReadWindowPosition() const {

@@ -40,6 +40,8 @@ class TPropertiesGUI {
   QString DatabaseNameTavex_ASB;
   QString ExcelName_ASB;
   QString BatchChoices; // the batch page's step-3 ids, "ap,aq,te,be,nt,gw,di"; empty: never chosen
+  int LastPRAId = 0;    // the saved PRA on the Home page at the last close (0: none)
+  QString LastPage;     // object name of the page shown at the last close
 
   // Remembers the program folder (with a trailing separator) and loads the settings.
   void SetProgramFolder(const QString& folder);

@@ -494,6 +494,10 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   connect(workspace_, &TWorkspace::ShowTopicRequested, this, showItem);
   connect(tsCompare, &TComparePage::ShowItemRequested, this, showItem);
   connect(workspace_, &TWorkspace::ShowResultsRequested, this, &TfrmMain::ShowResults);
+  connect(workspace_, &TWorkspace::UnsavedChangesChanged, this, &TfrmMain::ShowUnsavedMark);
+  connect(workspace_, &TWorkspace::StatusMessage, this,
+          [this](const QString& text) { statusBar()->showMessage(text, StatusMessageTimeout); });
+  workspace_->SetSaveAutomatically(properties_->savefilesperiodically);
   TBatchPageHost batchHost;
   batchHost.ChooseSource = [this](const QString& title, const QString& filter) {
     return ChooseOpenFile(this, title, filter);
@@ -537,15 +541,47 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
     step();
     step();
     ColourPageHeaders();
-    if (firstStart) workspace_->SelectReferenceItems();
+    // The assessment of the last close; the reference one when it is gone.
+    if (firstStart || (properties_->LastPRAId != 0 && !workspace_->ShowSavedPRA(properties_->LastPRAId)))
+      workspace_->SelectReferenceItems();
     UpdateAssessmentInfo();
     tsASB->StartChoices(manager_->CurrentPRA.get());
   } else {
     ColourPageHeaders();
   }
   ShowPage(tsHome);
+  if (manager_->IsReady() && !firstStart) ShowLastPage(properties_->LastPage);
   UpdateBatchTabVisibility();
   step();
+}
+
+void TfrmMain::ShowLastPage(const QString& name) {
+  // The results page holds nothing after a start: Home instead.
+  for (QAction* action :
+       {actPagePesticide, actPageApplication, actPageAquatic, actPageTerrestrial, actPageBees, actPageNTA,
+        actPageGroundwater, actPageDietary, actCompare, actConfigVariables, actShowHelp, actPesticideList}) {
+    const bool fits = action == actCompare           ? name == tsCompare->objectName()
+                      : action == actConfigVariables ? name == tsConfigVars->objectName()
+                      : action == actShowHelp        ? name == tsHelp->objectName()
+                      : action == actPesticideList   ? name == tsPesticideList->objectName()
+                                                     : false;
+    if (fits) {
+      action->trigger();
+      return;
+    }
+  }
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    if (topicPages_[t]->objectName() == name) {
+      topicActions_[t]->trigger();
+      return;
+    }
+}
+
+void TfrmMain::ShowUnsavedMark(bool unsaved) {
+  if (title_.isEmpty()) title_ = windowTitle();
+  if (praFrameTitle_.isEmpty()) praFrameTitle_ = tsHome->PRAFrame()->title();
+  setWindowTitle(unsaved ? title_ + QStringLiteral(" *") : title_);
+  tsHome->PRAFrame()->setTitle(unsaved ? praFrameTitle_ + QStringLiteral(" *") : praFrameTitle_);
 }
 
 void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
@@ -661,6 +697,7 @@ void TfrmMain::UpdateBatchTabVisibility() {
 void TfrmMain::ShowProperties() {
   TfrmOptionsDialog dialog(*properties_, this);
   if (dialog.exec() == QDialog::Accepted) properties_->SaveSettings();
+  if (workspace_) workspace_->SetSaveAutomatically(properties_->savefilesperiodically);
   UpdateBatchTabVisibility();
 }
 
@@ -784,6 +821,7 @@ void TfrmMain::CleanUpOnClose() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  const QString page = CurrentPage() ? CurrentPage()->objectName() : QString();
   actPageHome->trigger();
   if (AskConfirmation(TLanguage::Translate(QStringLiteral("Do you want to close Zelvan?")), mbYes | mbNo, mbNo) !=
       mbYes) {
@@ -797,8 +835,15 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
       showMinimized();
       return;
     }
+    // Choices not saved are not dropped without asking.
+    if (workspace_ && !workspace_->ConfirmUnsavedChanges()) {
+      event->ignore();
+      return;
+    }
     CleanUpOnClose();
   }
+  if (workspace_) properties_->LastPRAId = workspace_->ShownPRAId();
+  properties_->LastPage = page;
   // The window closes: keep everything for the next start.
   properties_->Actioncount = static_cast<int>(findChildren<QAction*>(Qt::FindDirectChildrenOnly).size());
   properties_->SaveWindowPosition(*this);

@@ -97,6 +97,10 @@ class TfrmMain : public QMainWindow {
   void SaveToolbarLayout() const;
   // The guide at the section of the page shown now.
   void ShowHelpOnPage();
+  // The title and the PRA frame say whether the choices are saved.
+  void ShowUnsavedMark(bool unsaved);
+  // The page of the last close, through its action (Home when none fits).
+  void ShowLastPage(const QString& name);
 
   // Actions.
   QAction *actPageHome, *actPagePesticide, *actPageApplication, *actPageAquatic, *actPageTerrestrial, *actPageBees,
@@ -135,6 +139,8 @@ class TfrmMain : public QMainWindow {
   bool activated_ = false;
   bool positionApplied_ = false;
   QWidget* previousPage_ = nullptr;
+  QString title_;         // the window title without the unsaved mark
+  QString praFrameTitle_; // the PRA frame's title likewise
   int leftPanelWidth_ = 100;
   bool leftPanelShown_ = false;
 };

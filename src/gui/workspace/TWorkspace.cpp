@@ -80,6 +80,7 @@ void TWorkspace::SetupFrames() {
   frameManagePRA->Setup(data_.aqryPRA, 8, &manager_, EditItemDialog, QStringLiteral("New PRA"),
                         QStringLiteral("Edit PRA"), QStringLiteral("PRA :"), QStringLiteral("Description :"));
   frameManagePRA->OnChange = [this] { frameManagePRAdbLkpChange(); };
+  frameManagePRA->BeforeNew = [this] { return ConfirmUnsavedChanges(); };
   const struct {
     int Topic;
     const char* New;
@@ -277,6 +278,7 @@ void TWorkspace::UpdateAssessmentInfo() {
   };
   pages_[ttDietary]->ShowDerivedValues(value(*pra.Groundwater->Scenario, QStringLiteral("PECGW")),
                                        value(*pra.Aquatic->Scenario, QStringLiteral("PECNWATER")));
+  NoteChoices();
 }
 
 // ---------------------------------------------------------------- saved PRAs
@@ -288,6 +290,142 @@ void TWorkspace::SelectReferenceItems() {
   // The PRA list shows the reference PRA whose items are on screen, so it
   // never acts on a row it does not show.
   loader.SelectPRA(pra, loader.FirstReadOnlyId(PRA_ITEM_TYPE));
+  RememberSaved(true);
+}
+
+bool TWorkspace::ShowSavedPRA(int praId) {
+  if (!manager_.IsReady() || praId == 0) return false;
+  TPRA& pra = *manager_.CurrentPRA;
+  const TPRALoader loader(data_);
+  if (!loader.SelectPRA(pra, praId)) return false;
+  const bool readOnly = data_.aqryPRA->RecNo() >= 0 && data_.aqryPRA->AsFloat(QStringLiteral("readonly")) != 0;
+  RememberSaved(readOnly);
+  UpdateAssessmentInfo();
+  return true;
+}
+
+int TWorkspace::ShownPRAId() const {
+  return manager_.CurrentPRA ? manager_.CurrentPRA->PraId : 0;
+}
+
+void TWorkspace::RememberSaved(bool readOnly) {
+  const TPRA& pra = *manager_.CurrentPRA;
+  savedPraId_ = pra.PraId;
+  savedReadOnly_ = readOnly;
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    savedIds_[t] = pra.GetTopicId(t);
+  NoteChoices();
+}
+
+bool TWorkspace::HasUnsavedChanges() const {
+  if (!manager_.CurrentPRA) return false;
+  const TPRA& pra = *manager_.CurrentPRA;
+  if (pra.PraId == 0 || pra.PraId != savedPraId_) return false;
+  // What Save would write: an id of 0 leaves its column as it is.
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    if (pra.GetTopicId(t) != 0 && pra.GetTopicId(t) != savedIds_[t]) return true;
+  return false;
+}
+
+void TWorkspace::SetSaveAutomatically(bool on) {
+  saveAutomatically_ = on;
+  NoteChoices();
+}
+
+void TWorkspace::NoteChoices() {
+  if (!manager_.CurrentPRA) return;
+  bool unsaved = HasUnsavedChanges();
+  if (unsaved && saveAutomatically_ && !savedReadOnly_ && !manager_.CurrentPRA->Updating) {
+    const TMessageBatch messages;
+    if (WritePRARow(savedPraId_)) {
+      RememberSaved(false);
+      return;
+    }
+  }
+  if (unsaved == unsaved_) return;
+  unsaved_ = unsaved;
+  emit UnsavedChangesChanged(unsaved);
+}
+
+bool TWorkspace::ConfirmUnsavedChanges() {
+  if (!HasUnsavedChanges()) return true;
+  const QString name = manager_.CurrentPRA->PRAName;
+  const int answer = AskConfirmation(
+      QStringLiteral("The choices of \"%1\" have changed and are not saved.\n\rYes saves them, No discards them.")
+          .arg(name),
+      mbYes | mbNo | mbCancel, mbCancel);
+  if (answer == mbCancel) return false;
+  if (answer == mbNo) {
+    // Discarded: whatever comes next replaces the choices without asking again.
+    RememberSaved(savedReadOnly_);
+    return true;
+  }
+  if (savedReadOnly_) return SaveAsNewPRA();
+  if (!WritePRARow(savedPraId_)) return false;
+  RememberSaved(false);
+  emit StatusMessage(QStringLiteral("Saved \"%1\"").arg(name));
+  return true;
+}
+
+bool TWorkspace::WritePRARow(int praId) {
+  TDataSet* ds = data_.aqryPRA;
+  if (praId == 0 || !ds->Active()) return false;
+  const TPRA& pra = *manager_.CurrentPRA;
+  // The list may already show another row (a PRA being chosen): write this
+  // one's row and go back.
+  const int shown = ds->RecNo() >= 0 ? ds->AsInteger(QStringLiteral("id")) : 0;
+  if (shown != praId && !ds->Locate(QStringLiteral("id"), praId)) return false;
+  bool written = true;
+  try {
+    ds->Edit();
+    for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
+      if (pra.GetTopicId(t) != 0) ds->SetValue(TopicTypeToPRAColumn(t), pra.GetTopicId(t));
+    ds->Post();
+  } catch (const EDatabaseError& e) {
+    ds->Cancel();
+    ShowError(QStringLiteral("Cannot save the PRA.\n\r") + e.Message());
+    written = false;
+  }
+  if (shown != praId && shown != 0) ds->Locate(QStringLiteral("id"), shown);
+  if (written) manager_.DataChanged = true;
+  return written;
+}
+
+bool TWorkspace::SaveAsNewPRA() {
+  TDataSet* ds = data_.aqryPRA;
+  TPRA& pra = *manager_.CurrentPRA;
+  const int shown = pra.PraId;
+  try {
+    if (EditItemDialog->Execute(TfrmEditItem::emNew, ds, QStringLiteral("Description:"), QStringLiteral("Name :"),
+                                QStringLiteral("New PRA")) != QDialog::Accepted ||
+        ds->RecNo() < 0)
+      return false;
+  } catch (const EDatabaseError& e) {
+    ds->Cancel();
+    ShowError(QStringLiteral("Cannot create the new item.\n\r") + e.Message());
+    return false;
+  }
+  const int id = ds->AsInteger(QStringLiteral("id"));
+  if (id == 0 || id == shown) return false;
+  const QString name = ds->AsString(QStringLiteral("name"));
+  pra.PraId = id;
+  if (!WritePRARow(id)) {
+    pra.PraId = shown;
+    return false;
+  }
+  {
+    // The list shows the copy; the choices on screen stay as they are.
+    restoringList_ = true;
+    TframeManageItem* list = home_.PRAFrame();
+    TframeManageItem::RequeryKeepPosition(*ds);
+    list->dbLkp->ClearSelection();
+    list->SelectItemById(id);
+    restoringList_ = false;
+  }
+  pra.PRAName = name;
+  RememberSaved(false);
+  emit StatusMessage(QStringLiteral("Saved \"%1\"").arg(name));
+  return true;
 }
 
 void TWorkspace::frameManagePRAdbLkpChange() {
@@ -295,6 +433,22 @@ void TWorkspace::frameManagePRAdbLkpChange() {
   TPRA& pra = *manager_.CurrentPRA;
   TDataSet* ds = data_.aqryPRA;
   if (!ds->Active() || ds->RecNo() < 0) return;
+  if (restoringList_) return;
+  const int chosen = ds->AsInteger(QStringLiteral("id"));
+  if (chosen != pra.PraId) {
+    const bool go = ConfirmUnsavedChanges();
+    // Cancelled, the list goes back to the PRA whose choices are on screen;
+    // after a save as a copy, on to the PRA chosen.
+    const int show = go ? chosen : pra.PraId;
+    if (!ds->Active() || ds->RecNo() < 0 || ds->AsInteger(QStringLiteral("id")) != show) {
+      restoringList_ = true;
+      home_.PRAFrame()->dbLkp->ClearSelection();
+      home_.PRAFrame()->SelectItemById(show);
+      restoringList_ = false;
+    }
+    if (!go) return;
+    if (!ds->Active() || ds->RecNo() < 0) return;
+  }
   const bool readOnly = ds->AsFloat(QStringLiteral("readonly")) != 0;
   // The reference PRA of a first start already holds its items.
   if (readOnly && ds->AsInteger(QStringLiteral("id")) == pra.PraId) return;
@@ -316,6 +470,7 @@ void TWorkspace::frameManagePRAdbLkpChange() {
       data_.GetDataSource(t)->Locate(QStringLiteral("id"), id);
     }
   }
+  RememberSaved(readOnly);
   if (!pra.Updating) UpdateAssessmentInfo();
 }
 
@@ -327,19 +482,18 @@ void TWorkspace::btnSavePRAClick() {
     ShowInformation(QStringLiteral("Choose the PRA to save the selection in, or make a new one with New."));
     return;
   }
-  if (ds->AsFloat(QStringLiteral("readonly")) != 0) return;
-  const TPRA& pra = *manager_.CurrentPRA;
-  try {
-    ds->Edit();
-    for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
-      if (pra.GetTopicId(t) != 0) ds->SetValue(TopicTypeToPRAColumn(t), pra.GetTopicId(t));
-    ds->Post();
-  } catch (const EDatabaseError& e) {
-    ds->Cancel();
-    ShowError(e.Message());
+  const QString name = ds->AsString(QStringLiteral("name"));
+  if (ds->AsFloat(QStringLiteral("readonly")) != 0) {
+    // A protected PRA stays as it is; the choices can go into a copy.
+    if (AskConfirmation(
+            QStringLiteral("\"%1\" is read only and cannot be changed.\n\rSave the choices as a new PRA?").arg(name),
+            mbYes | mbNo, mbYes) == mbYes)
+      SaveAsNewPRA();
     return;
   }
-  manager_.DataChanged = true;
+  if (!WritePRARow(ds->AsInteger(QStringLiteral("id")))) return;
+  RememberSaved(false);
+  emit StatusMessage(QStringLiteral("Saved \"%1\"").arg(name));
 }
 
 // ---------------------------------------------------------------- page operations

@@ -57,6 +57,21 @@ class TWorkspace : public QObject {
   void SelectReferenceItems();
   void frameManagePRAdbLkpChange();
   void btnSavePRAClick();
+
+  // The choices on the Home page differ from what the chosen PRA holds:
+  // Save would change its row (a read-only PRA: Save would offer a copy).
+  bool HasUnsavedChanges() const;
+  // Before the choices on screen are dropped (another PRA, New, closing):
+  // with unsaved changes asks Save / Discard / Cancel. False when the user
+  // cancels or the save fails; the choices are then as they were.
+  bool ConfirmUnsavedChanges();
+  // The choices are saved as they change (a read-only PRA excepted), and
+  // nothing is asked.
+  void SetSaveAutomatically(bool on);
+  // Loads a saved PRA by id, a read-only one with its items as well; false
+  // when it is gone.
+  bool ShowSavedPRA(int praId);
+  int ShownPRAId() const;
   void btnRestoreClick();
   void btnCopyClick();
 
@@ -74,10 +89,31 @@ class TWorkspace : public QObject {
   void ShowTopicRequested(int topicType, int id);
   // Show the results of an area of the Home PRA.
   void ShowResultsRequested(int area);
+  // The Home choices became different from the saved PRA, or equal again.
+  void UnsavedChangesChanged(bool unsaved);
+  // One line for the status bar about an operation that finished.
+  void StatusMessage(const QString& text);
 
  private:
   THomePage& home_;
   TTopicPages pages_;
   Tdm& data_;
   TManager& manager_;
+
+  // Writes the non-zero item ids of the Home PRA into the PRA row of that id.
+  bool WritePRARow(int praId);
+  // Saves the choices as a new PRA under a name the user gives.
+  bool SaveAsNewPRA();
+  // What the chosen PRA held when it was loaded or last saved.
+  void RememberSaved(bool readOnly);
+  // After every change of the choices: save them (automatic saving) or mark them.
+  void NoteChoices();
+
+  std::array<int, TOPIC_TYPE_COUNT> savedIds_{};
+  int savedPraId_ = 0;
+  bool savedReadOnly_ = false;
+  bool unsaved_ = false;
+  bool saveAutomatically_ = false;
+  // Set while the PRA list goes back to the PRA on screen: nothing is loaded.
+  bool restoringList_ = false;
 };

@@ -104,6 +104,7 @@ void TframeManageItem::dbLkpChange() {
 
 void TframeManageItem::btnNewClick() {
   if (!ItemQuery || !ItemQuery->Active()) return;
+  if (BeforeNew && !BeforeNew()) return;
   int answer = mbNo;
   if (!IsReadOnlyItem() && ShowsCurrentRow())
     answer = AskConfirmation(QStringLiteral("Use the currently displayed data for the new item?"),

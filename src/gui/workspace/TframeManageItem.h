@@ -28,6 +28,8 @@ class TframeManageItem : public QGroupBox {
   QString NewCaption, EditCaption, NameLabel, DescrLabel;
   // Runs after the list's own change handling (the PRA list loads the PRA here).
   std::function<void()> OnChange;
+  // Asked before New makes an item; false stops it (the PRA list asks about unsaved choices).
+  std::function<bool()> BeforeNew;
 
   TLookupCombo* dbLkp;
   QLabel* Label1;

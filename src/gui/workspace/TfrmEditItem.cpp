@@ -83,6 +83,9 @@ bool TfrmEditItem::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmEditItem::accept() {
+  // The placeholders only invite a text; they are never stored.
+  if (edtName->text() == NamePlaceholder) edtName->clear();
+  if (mmDescr->toPlainText() == DescrPlaceholder) mmDescr->clear();
   if (edtName->text().trimmed().isEmpty()) {
     ShowInformation(QStringLiteral("Enter a name first or cancel."));
     return;
