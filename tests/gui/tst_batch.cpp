@@ -32,6 +32,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QValueAxis>
 #include <QtTest>
@@ -144,6 +145,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(CellText(Sheet(book, 1), 5, 1), QStringLiteral("not chosen"));
     QCOMPARE(Find<QPushButton>(*w, "btnExportToExcel")->text(), QStringLiteral("Process batch"));
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QString());
+    // The status bar says what was done.
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("3 cases run, exported to \"%1\"").arg(out));
   }
 
   void theResultsTabShowsEveryCaseAndOpensItsResults() {
@@ -154,6 +157,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
     TBatchResultsModel& model = *view.Model();
     QCOMPARE(model.rowCount(), 100);
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("100 cases run"));
     QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Aquatic ETR1"));
     // Each ratio as the Home panels write it, coloured by its class.
     const TPRA& first = *w->Manager().BatchPRAs.front();

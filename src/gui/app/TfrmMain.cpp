@@ -504,6 +504,7 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   };
   batchHost.MainDatabase = [this] { return properties_->DatabaseNameZELVAN; };
   batchHost.AIDatabase = [this] { return properties_->DatabaseNameAI; };
+  batchHost.StatusMessage = [this](const QString& text) { statusBar()->showMessage(text, StatusMessageTimeout); };
   batchHost.RunFinished = [this] {
     if (pcMain->currentWidget() == tsHome) UpdateAssessmentInfo();
   };

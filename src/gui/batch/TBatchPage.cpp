@@ -678,6 +678,7 @@ void TBatchPage::RunBatch() {
     lblBatchProgress->setText(QStringLiteral("Run cancelled; nothing exported."));
     return;
   }
+  if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchPRAs.size()));
 
   const QStringList description = RunDescription(
       host_.MainDatabase ? host_.MainDatabase() : QString(), host_.AIDatabase ? host_.AIDatabase() : QString(),
@@ -704,7 +705,12 @@ void TBatchPage::RunBatch() {
     running_ = false;
     btnExportToExcel->setText(caption);
     pbBatch->setValue(0);
-    if (written) OfferToOpen(path);
+    if (written) {
+      if (host_.StatusMessage)
+        host_.StatusMessage(
+            QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchPRAs.size()).arg(path));
+      OfferToOpen(path);
+    }
   }
   lblBatchProgress->clear();
   if (host_.RunFinished) host_.RunFinished();

@@ -62,6 +62,7 @@ struct TBatchPageHost {
   std::function<QString(const QString& title, const QString& filter)> ChooseSource;
   std::function<QString()> MainDatabase, AIDatabase; // the paths the Home page shows
   std::function<void()> RunFinished;                 // the Home page refreshes its panels
+  std::function<void(const QString&)> StatusMessage; // a line for the status bar about what was done
 };
 
 // The Home page's "Application Scenario Batch" tab: a spreadsheet or a
