@@ -250,7 +250,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(axis->tickAnchor(), 0.0);
     QCOMPARE(axis->tickInterval(), 20.0);
     QCOMPARE(axis->min(), 0.0);
-    QCOMPARE(axis->max(), 100.0);
+    QCOMPARE(axis->max(), 105.0); // the last tick 100, and room for a count at the end of a bar
 
     // Answered No: nothing runs, the last results stay.
     const TPRA* first = w->Manager().BatchPRAs.front().get();

@@ -48,11 +48,11 @@ const std::vector<TRatioColumn>& RatioColumns() {
 QColor ClassColour(int riskClass, bool strong) {
   switch (riskClass) {
   case 1:
-    return strong ? QColor(0x2e, 0x9e, 0x3a) : QColor(0xc8, 0xeb, 0xc0);
+    return strong ? QColor(0x4c, 0xaf, 0x50) : QColor(0xc8, 0xeb, 0xc0);
   case 2:
     return strong ? QColor(0xf0, 0x9a, 0x1a) : QColor(0xff, 0xdd, 0x99);
   case 3:
-    return strong ? QColor(0xd6, 0x2b, 0x2b) : QColor(0xff, 0xb3, 0xb3);
+    return strong ? QColor(0xe5, 0x39, 0x35) : QColor(0xff, 0xb3, 0xb3);
   default:
     return strong ? QColor(0x9e, 0x9e, 0x9e) : QColor(0xe6, 0xe6, 0xe6);
   }
@@ -250,7 +250,8 @@ void TBatchResultsView::UpdateChart() {
   for (const auto& [riskClass, name] : classes) {
     auto* set = new QBarSet(QLatin1String(name), series);
     set->setColor(ClassColour(riskClass, true));
-    set->setLabelColor(riskClass == 2 || riskClass == 0 ? Qt::black : Qt::white);
+    // Black reads on every segment and beside one too narrow for its count.
+    set->setLabelColor(Qt::black);
     // Bars rise from the axis: the last area first puts the first on top.
     for (int a = 5; a >= 0; --a)
       *set << counts[a][riskClass];
@@ -286,7 +287,10 @@ void TBatchResultsView::UpdateChart() {
   values->setTickType(QValueAxis::TicksDynamic);
   values->setTickAnchor(0);
   values->setTickInterval(step);
-  values->setRange(0, step * ((std::max(1, largest) + step - 1) / step));
+  // A little room past the last tick, for the count of a narrow segment
+  // at the end of a full bar.
+  const int top = step * ((std::max(1, largest) + step - 1) / step);
+  values->setRange(0, top + step / 4.0);
   values->setLabelFormat(QStringLiteral("%d"));
   values->setMinorTickCount(0);
   values->setTitleText(QStringLiteral("cases per risk class"));
