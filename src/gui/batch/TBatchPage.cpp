@@ -470,8 +470,9 @@ void TBatchPage::StartChoices(const TPRA* home) {
   }
   for (int i = 0; i < lookups_.size() && i < static_cast<int>(ids.size()); ++i)
     lookups_[i]->SetKeyValue(ids[i]);
+  // Kept only once the user picks or runs: until then the next start
+  // takes the Home page's items again.
   choicesStarted_ = true;
-  RememberChoices();
 }
 
 void TBatchPage::RememberChoices() {
