@@ -4,8 +4,6 @@
 #include "core/model/TCalcRecords.h"
 #include "core/model/TTopic.h"
 
-#include "core/model/uVectorState.h"
-
 #include <cstddef>
 #include <functional>
 
@@ -63,15 +61,16 @@ template <std::size_t N> struct TFixedName {
 
 // The value of a fixed name in a topic, nullptr when the topic holds none:
 // resolved once for each topic type and layout (in practice once per
-// catalogue), then a direct index. Single-threaded, as the whole program is.
+// catalogue), then a direct index. The layout is recognised by its
+// generation, never by its address: a freed catalogue's address may be given
+// to one whose values sit elsewhere. Single-threaded, as the whole program is.
 template <TFixedName Name> TVariableValue* FixedSlot(TTopic& topic) {
-  static const TTopicLayout* layouts[TOPIC_TYPE_COUNT] = {};
+  static std::uint64_t generations[TOPIC_TYPE_COUNT] = {};
   static int indexes[TOPIC_TYPE_COUNT] = {};
   const int t = topic.TopicType;
-  if (layouts[t] != topic.Layout) {
+  if (generations[t] != topic.Layout->Generation()) {
     indexes[t] = topic.Layout->IndexOf(QString::fromLatin1(Name.Text));
-    layouts[t] = topic.Layout;
-    CleanVectorState();
+    generations[t] = topic.Layout->Generation();
   }
   return indexes[t] >= 0 ? &topic.Values[indexes[t]] : nullptr;
 }

@@ -1,5 +1,6 @@
 #include "core/data/TManager.h"
 
+#include "core/data/TCatalogueLoader.h"
 #include "core/data/TDialogs.h"
 #include "core/data/Tdm.h"
 
@@ -8,18 +9,11 @@
 
 TManager::TManager(Tdm& data) : data_(data) {}
 
-TManager::~TManager() {
-  // PRAs refer to the catalogue's variables: free them first.
-  CurrentPRA.reset();
-  EditPRA.reset();
-  ComparePRAs.clear();
-  BatchPRAs.clear();
-}
+TManager::~TManager() = default;
 
-void TManager::ReplaceService(const QString& path) {
-  auto service = std::make_unique<TService>(data_, path);
-  if (Service) retired_.push_back(std::move(Service));
-  Service = std::move(service);
+void TManager::ReplaceService() {
+  // PRAs made over the former catalogue keep it alive by their share.
+  Service = std::make_unique<TService>(LoadCatalogue(data_));
 }
 
 bool TManager::Refuse(const QString& reason) {
@@ -40,7 +34,7 @@ bool TManager::OpenZelvanDatabase(const QString& path) {
     // shown: refuse the file as a whole instead.
     if (QString missing = data_.MissingItemColumn(dkMain); !missing.isEmpty()) return Refuse(missing);
     ZelvanDatabaseName = path;
-    ReplaceService(path);
+    ReplaceService();
     if (IsOpen(dkMain) && IsOpen(dkAI)) CreatePRAs();
     return true;
   } catch (const std::exception&) {
@@ -62,7 +56,7 @@ bool TManager::OpenAIDatabase(const QString& path) {
     if (QString missing = data_.MissingItemColumn(dkAI); !missing.isEmpty()) return Refuse(missing);
     AIDatabaseName = path;
     if (IsOpen(dkMain) && IsOpen(dkAI)) {
-      ReplaceService(ZelvanDatabaseName);
+      ReplaceService();
       CreatePRAs();
     }
     return true;

@@ -53,11 +53,8 @@ class TManager {
   bool ConnectTavexDatabase(const QString& path);
 
  private:
-  void ReplaceService(const QString& path);
+  void ReplaceService();
   bool Refuse(const QString& reason);
 
   Tdm& data_;
-  // Catalogues replaced by a reconnection stay alive: PRAs made over them
-  // refer to their variables until they are replaced themselves.
-  std::vector<std::unique_ptr<TService>> retired_;
 };

@@ -3,7 +3,6 @@
 #include "core/calc/uCalc.h"
 #include "core/data/TDialogs.h"
 #include "core/model/TVariableList.h"
-#include "core/model/uVectorState.h"
 
 namespace {
 int ValueCount(const TVariableList& catalogue) {
@@ -15,8 +14,8 @@ int ValueCount(const TVariableList& catalogue) {
 } // namespace
 
 TPRA::TPRA(const TVariableList& catalogue)
-    : values_(ValueCount(catalogue)), PesticideTopic(this, catalogue, ttPesticide, values_),
-      ApplicationTopic(this, catalogue, ttApplication, values_),
+    : catalogue_(catalogue.Share()), values_(ValueCount(catalogue)),
+      PesticideTopic(this, catalogue, ttPesticide, values_), ApplicationTopic(this, catalogue, ttApplication, values_),
       Aquatic(this, ttAquatic, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
       Terrestrial(this, ttTerrestrial, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
       Bees(this, ttBees, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
@@ -94,7 +93,6 @@ void TPRA::SetTopicId(int topicType, int id) {
 }
 
 void TPRA::CalculateAll(bool force) {
-  CleanVectorState();
   const auto assessments = Assessments();
   for (TAssessment* a : assessments)
     a->Scenario->ClearOutputs();

@@ -17,10 +17,15 @@ class TPRA {
   TPRA(TPRA&&) = delete;
   TPRA& operator=(TPRA&&) = delete;
 
+  // The catalogue the PRA was made over; the PRA holds a share of it, so
+  // its variables live as long as the PRA's values name them.
+  const TVariableList& Catalogue() const { return *catalogue_; }
+
   // Held in place: a PRA is one block for itself and one for its values,
   // not one per topic, assessment or value.
  private:
-  TValueBlock values_; // first: the topics place their values in it
+  std::shared_ptr<const TVariableList> catalogue_; // first: everything after it refers to its variables
+  TValueBlock values_;                             // before the topics: they place their values in it
  public:
   TInPlace<TTopic> PesticideTopic;
   TInPlace<TTopic> ApplicationTopic;

@@ -2,10 +2,13 @@
 
 #include "core/model/TVariableList.h"
 
-// Owner of the catalogue, loaded when the service is created. The path is
-// accepted for the callers' sake and not used.
+#include <memory>
+
+// Holder of the catalogue the manager's PRAs are made over.
 class TService {
  public:
-  TService(Tdm& data, const QString& databasePath);
-  TVariableList VariableList;
+  explicit TService(std::shared_ptr<const TVariableList> catalogue)
+      : Catalogue(std::move(catalogue)), VariableList(*Catalogue) {}
+  const std::shared_ptr<const TVariableList> Catalogue;
+  const TVariableList& VariableList;
 };

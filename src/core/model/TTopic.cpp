@@ -5,7 +5,6 @@
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
-#include "core/model/uVectorState.h"
 #include "core/report/uValueText.h"
 
 namespace {
@@ -47,9 +46,7 @@ TVariableValue* TTopic::FindValue(const char* name) const {
 
 double TTopic::GetValue(const char* name) {
   if (const TVariableValue* v = FindValue(name); v && v->Value != UNDEFINED_VALUE) return v->Value;
-  const double value = GetValue(QString::fromLatin1(name)); // the messages
-  CleanVectorState();
-  return value;
+  return GetValue(QString::fromLatin1(name)); // the messages
 }
 
 void TTopic::SetValue(const char* name, double value) {
@@ -58,7 +55,6 @@ void TTopic::SetValue(const char* name, double value) {
     return;
   }
   SetValue(QString::fromLatin1(name), value);
-  CleanVectorState();
 }
 
 bool TTopic::IsUndefined(const char* name) const {

@@ -2,43 +2,13 @@
 
 #include "core/data/TDataSet.h"
 #include "core/model/TVariableList.h"
-#include "core/model/uVectorState.h"
 
+#include <atomic>
 #include <cstring>
-#include <link.h>
-#include <vector>
-
-namespace {
-
-// Whether the address lies in a read-only segment of the program itself
-// (its code and constants, the models' names among them): what is there
-// cannot change while the program runs. Libraries are left out, as one may
-// be unloaded and its addresses reused. Worked out once.
-bool IsReadOnlyImage(const void* address) {
-  static const std::vector<std::pair<quintptr, quintptr>> ranges = [] {
-    std::vector<std::pair<quintptr, quintptr>> found;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void* data) {
-          auto& list = *static_cast<std::vector<std::pair<quintptr, quintptr>>*>(data);
-          for (int i = 0; i < info->dlpi_phnum; ++i) {
-            const ElfW(Phdr)& ph = info->dlpi_phdr[i];
-            if (ph.p_type == PT_LOAD && !(ph.p_flags & PF_W))
-              list.emplace_back(info->dlpi_addr + ph.p_vaddr, info->dlpi_addr + ph.p_vaddr + ph.p_memsz);
-          }
-          return 1; // the program comes first: stop after it
-        },
-        &found);
-    return found;
-  }();
-  const auto a = reinterpret_cast<quintptr>(address);
-  for (const auto& [from, to] : ranges)
-    if (a >= from && a < to) return true;
-  return false;
-}
-
-} // namespace
 
 TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
+  static std::atomic<std::uint64_t> generations{0};
+  generation_ = ++generations;
   const int topic = TopicTypeToVariableTopic(topicType);
   for (const TVariable* v : catalogue.Items()) {
     if (v->Topic != topic) continue;
@@ -76,14 +46,13 @@ int TTopicLayout::IndexOf(const QString& name) const {
 }
 
 int TTopicLayout::IndexOf(const char* name) const {
+  // The same address may later hold another text: a hit counts only when
+  // the text is the same.
   const auto known = byPointer_.find(name);
-  if (known != byPointer_.end() && (known->second.Fixed || std::strcmp(known->second.Text.c_str(), name) == 0))
-    return known->second.Index;
-  // A name the topic does not hold is not remembered: it leads to a message
-  // anyway, and the same pointer may later hold another text.
+  if (known != byPointer_.end() && std::strcmp(known->second.Text.c_str(), name) == 0) return known->second.Index;
+  // A name the topic does not hold is not remembered: it leads to a message anyway.
   const int index = byName_.value(QString::fromLatin1(name), -1); // a temporary: not for the recent names
-  if (index >= 0) byPointer_[name] = {index, IsReadOnlyImage(name), name};
-  CleanVectorState();
+  if (index >= 0) byPointer_[name] = {index, name};
   return index;
 }
 

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,6 +25,9 @@ class TTopicLayout {
   // variables required by the area for an area's scenario, in catalogue order.
   TTopicLayout(const TVariableList& catalogue, TTopicType topicType);
 
+  // A number no other layout of this run has had: what a cache outside the
+  // layout compares, as an address may be given to a later layout.
+  std::uint64_t Generation() const { return generation_; }
   const std::vector<const TVariable*>& Variables() const { return variables_; }
   // What each value of a new topic starts with: its constant, else its
   // default, else undefined; and its variable by number.
@@ -57,6 +61,7 @@ class TTopicLayout {
   const std::vector<int>& Columns(const TDataSet& dataset) const;
 
  private:
+  std::uint64_t generation_;
   struct TColumns {
     quint64 Version = 0;
     std::vector<int> Index;
@@ -72,10 +77,7 @@ class TTopicLayout {
   mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
   struct TKnownName {
     int Index;
-    // Characters in the program's read-only image (a literal) never change;
-    // any other pointer may later hold another text, checked on every hit.
-    bool Fixed;
-    std::string Text;
+    std::string Text; // what the address held: checked on every hit
   };
   mutable std::unordered_map<const char*, TKnownName> byPointer_;
   mutable std::unordered_map<const TDataSet*, TColumns> columns_;

@@ -33,28 +33,49 @@ TVariableTopic StrToTopic(const QString& text) {
   throw EZelvanError(QStringLiteral("Undefined situation 4"));
 }
 
+TVariable::~TVariable() {
+  if (Registered.Number != 0) TVariableRef::Release(this);
+}
+
 namespace {
 
-// Every variable a value ever named, by number; 0 stands for none. Numbers
-// are never reused, so a number always finds the variable it was given for.
-std::vector<const TVariable*>& Registry() {
-  static std::vector<const TVariable*> registry{nullptr};
-  return registry;
+// The variables that values name, by number; 0 stands for none. A number
+// belongs to one living variable; a destroyed variable's number is reused.
+struct TRegistry {
+  std::vector<const TVariable*> Table{nullptr};
+  std::vector<std::uint32_t> Free;
+};
+
+// Never destroyed: a variable held by a static object may outlive it otherwise.
+TRegistry& Registry() {
+  static TRegistry* registry = new TRegistry;
+  return *registry;
 }
 
 } // namespace
 
 std::uint32_t TVariableRef::Register(const TVariable* variable) {
-  std::vector<const TVariable*>& registry = Registry();
-  table_ = registry.data();
-  size_ = static_cast<std::uint32_t>(registry.size());
-  if (!variable) return 0;
-  if (variable->Registered == 0 || variable->Registered >= registry.size() ||
-      registry[variable->Registered] != variable) {
-    variable->Registered = static_cast<std::uint32_t>(registry.size());
-    registry.push_back(variable);
-    table_ = registry.data();
-    size_ = static_cast<std::uint32_t>(registry.size());
+  TRegistry& registry = Registry();
+  if (variable && (variable->Registered.Number == 0 || variable->Registered.Number >= registry.Table.size() ||
+                   registry.Table[variable->Registered.Number] != variable)) {
+    if (registry.Free.empty()) {
+      variable->Registered.Number = static_cast<std::uint32_t>(registry.Table.size());
+      registry.Table.push_back(variable);
+    } else {
+      variable->Registered.Number = registry.Free.back();
+      registry.Free.pop_back();
+      registry.Table[variable->Registered.Number] = variable;
+    }
   }
-  return variable->Registered;
+  table_ = registry.Table.data();
+  size_ = static_cast<std::uint32_t>(registry.Table.size());
+  return variable ? variable->Registered.Number : 0;
+}
+
+void TVariableRef::Release(const TVariable* variable) {
+  TRegistry& registry = Registry();
+  const std::uint32_t number = variable->Registered.Number;
+  if (number >= registry.Table.size() || registry.Table[number] != variable) return;
+  registry.Table[number] = nullptr;
+  registry.Free.push_back(number);
 }

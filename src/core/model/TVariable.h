@@ -28,6 +28,14 @@ class TVariableTypeSet {
 // counts are 255.
 class TVariable {
  public:
+  TVariable() = default;
+  TVariable(const TVariable&) = default;
+  TVariable& operator=(const TVariable&) = default;
+  TVariable(TVariable&&) = default;
+  TVariable& operator=(TVariable&&) = default;
+  // Gives its number back to the registry of TVariableRef.
+  ~TVariable();
+
   int Id = 0;
   TVariableType VarType = vtInput;
   TVariableTopic Topic = toScenario;
@@ -45,7 +53,16 @@ class TVariable {
   double RangeMax = std::numeric_limits<double>::infinity();
   TTopicTypeSet Required;
   mutable std::int8_t DerivedRule = -1; // which derived-value rule the name starts, once looked up (calc)
-  mutable std::uint32_t Registered = 0; // its number in the registry of TVariableRef, 0 before the first use
+  // Its number in the registry of TVariableRef while it lives, 0 before. A
+  // copy is a variable of its own: it gets a number of its own when a value
+  // names it, and an assigned variable keeps its number.
+  struct TRegistration {
+    std::uint32_t Number = 0;
+    TRegistration() = default;
+    TRegistration(const TRegistration&) {}
+    TRegistration& operator=(const TRegistration&) { return *this; }
+  };
+  mutable TRegistration Registered;
 
   bool HasConstant() const { return Constant != UNDEFINED_VALUE; }
   bool HasDefault() const { return Default != UNDEFINED_VALUE; }
@@ -61,7 +78,9 @@ TVariableTopic StrToTopic(const QString& text);
 
 // A variable by a 32-bit number instead of a pointer, so that a value (which
 // names its variable) takes 16 bytes rather than 24. Used like the pointer it
-// stands for (->, *, comparison); single-threaded, as the program is.
+// stands for (->, *, comparison). A variable holds its number from the first
+// value that names it until it is destroyed; then the number is free for
+// another. Single-threaded, as the program is.
 class TVariableRef {
  public:
   TVariableRef() = default;
@@ -74,12 +93,14 @@ class TVariableRef {
  private:
   // Inline: every value of every PRA asks, and a known variable answers at once.
   static std::uint32_t NumberOf(const TVariable* variable) {
-    if (variable && variable->Registered != 0 && variable->Registered < size_ &&
-        table_[variable->Registered] == variable)
-      return variable->Registered;
+    if (variable && variable->Registered.Number != 0 && variable->Registered.Number < size_ &&
+        table_[variable->Registered.Number] == variable)
+      return variable->Registered.Number;
     return Register(variable);
   }
   static std::uint32_t Register(const TVariable* variable);
+  static void Release(const TVariable* variable);
+  friend class TVariable;
   static inline const TVariable* const* table_ = nullptr; // the registry's entries
   static inline std::uint32_t size_ = 0;
   std::uint32_t number_ = 0;

@@ -153,6 +153,7 @@ void TWorkspace::BuildVariableFrames() {
       TDataSet* dataset = variable->Topic == toPesticide     ? data_.aqryAI
                           : variable->Topic == toApplication ? data_.aqryAP
                                                              : data_.GetDataSource(group->AreaType);
+      editor->Catalogue = manager_.Service->Catalogue;
       editor->LoadVariable(variable, dataset);
       editor->PRA = manager_.EditPRA.get();
     }

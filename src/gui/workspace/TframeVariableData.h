@@ -3,6 +3,7 @@
 #include "core/model/TValueControl.h"
 
 #include <QFrame>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -11,6 +12,7 @@ class QToolButton;
 class TDataSet;
 class TPRA;
 class TVariable;
+class TVariableList;
 class TVariableValue;
 
 // The editor row of one input variable: label, help button with the
@@ -25,7 +27,8 @@ class TframeVariableData : public QFrame, public TValueControl {
   ~TframeVariableData() override;
 
   const TVariable* Variable = nullptr;
-  TVariableValue* VariableValue = nullptr; // bound value object of the page PRA, may be absent
+  std::shared_ptr<const TVariableList> Catalogue; // Variable's: kept alive while the editor shows it
+  TVariableValue* VariableValue = nullptr;        // bound value object of the page PRA, may be absent
   TPRA* PRA = nullptr;
   int ValueKind = vkVariable;
 

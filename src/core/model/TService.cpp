@@ -1,3 +1,0 @@
-#include "core/model/TService.h"
-
-TService::TService(Tdm& data, const QString& /*databasePath*/) : VariableList(data) {}
