@@ -28,11 +28,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QStatusBar>
 #include <QTimer>
 #include <QValueAxis>
 #include <QtTest>
@@ -205,9 +205,9 @@ class TestBatch : public QObject, public TMainWindowFixture {
     ChooseOnly({"lkpAP2", "lkpAQ2", "lkpGW2"});
     dialogs.Answers = {mbYes};
     Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled
-    QCOMPARE(dialogs.Texts.first(), QStringLiteral("No scenario is chosen in Step 3 for: Terrestrial, Bees, NTA, "
-                                                   "Dietary.\nThese areas will not be calculated for any case. Go on "
-                                                   "with the run?"));
+    QCOMPARE(dialogs.Texts.value(0), QStringLiteral("No scenario is chosen in Step 3 for: Terrestrial, Bees, NTA, "
+                                                    "Dietary.\nThese areas will not be calculated for any case. Go on "
+                                                    "with the run?"));
     QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
     auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
     QChart& chart = *view.Chart()->chart();
