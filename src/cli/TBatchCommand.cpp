@@ -70,7 +70,8 @@ void TBatchCommand::AddOptions(QCommandLineParser& parser) {
   for (const TChoiceOption& o : ChoiceOptions)
     parser.addOption(
         {QLatin1String(o.Option), QStringLiteral("%1 item.").arg(TopicTypeToName(o.Topic)), QStringLiteral("NAME")});
-  parser.addOption({QStringLiteral("out"), QStringLiteral("Batch workbook to write (.xls)."), QStringLiteral("FILE")});
+  parser.addOption(
+      {QStringLiteral("out"), QStringLiteral("Batch workbook to write (.xlsx, or .xls)."), QStringLiteral("FILE")});
   parser.addOption({QStringLiteral("shard"), QStringLiteral("Run only shard K of N."), QStringLiteral("K/N")});
 }
 

@@ -45,8 +45,10 @@ QByteArray TidyTable(const std::vector<const TPRA*>& pras) {
 QString TExportCommand::Description() const {
   return QStringLiteral(
       "Calculates each saved PRA named by --pra (a NAME may also be #ID; give --pra once per PRA) and writes them, "
-      "one column per PRA in the order given, into an Excel 97-2003 workbook laid out as the comparison page "
-      "exports it (sheets of 250 cases named \"<prefix> <k>, case <first> - <last>\"). With --format csv the file is "
+      "one column per PRA in the order given, into a workbook laid out as the comparison page exports it: an "
+      "Excel 2007 or later workbook when --out ends in .xlsx (16,000 cases to a sheet, numbers as numbers), "
+      "else Excel 97-2003 (sheets of 250 cases); sheets named \"<prefix> <k>, case <first> - <last>\". With --format "
+      "csv the file is "
       "instead a table with one row per PRA, area and value: case, pra, area, topic, name, label, value, unit; "
       "numbers at full precision, undefined values empty. Exit codes: 0 written, 1 failure (database, PRA, file), "
       "2 bad arguments.");

@@ -2,9 +2,11 @@
 
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
+#include "core/report/TXlsxWriter.h"
 #include "core/report/uValueText.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -70,7 +72,7 @@ const TVariableValue& ValueOf(const std::array<const TTopic*, TOPIC_TYPE_COUNT>&
 }
 
 // Writes column A, or the unit or description column, from one PRA.
-void WriteRowLabels(TXlsWriter& w, const TPRA& pra, const std::vector<TPlanRow>& plan) {
+void WriteRowLabels(TWorkbookWriter& w, const TPRA& pra, const std::vector<TPlanRow>& plan, int unitColumn) {
   static const char* const header[] = {"PRA name",
                                        "Application",
                                        "Pesticide",
@@ -97,8 +99,8 @@ void WriteRowLabels(TXlsWriter& w, const TPRA& pra, const std::vector<TPlanRow>&
     } else {
       const TVariable& v = *ValueOf(topics, r).Variable;
       w.SetText(row, 0, v.Label);
-      w.SetText(row, UnitColumn, v.Unit);
-      w.SetText(row, DescriptionColumn, v.Descr);
+      w.SetText(row, unitColumn, v.Unit);
+      w.SetText(row, unitColumn + 1, v.Descr);
     }
     ++row;
   }
@@ -109,7 +111,7 @@ void WriteRowLabels(TXlsWriter& w, const TPRA& pra, const std::vector<TPlanRow>&
 // wrote last and stores a text again only when it changes.
 class TCaseHeader {
  public:
-  void Write(TXlsWriter& w, int column, int caseNumber, const TPRA& pra) {
+  void Write(TWorkbookWriter& w, int column, int caseNumber, const TPRA& pra) {
     w.SetShared(0, column, w.Share(QStringLiteral("case %1").arg(caseNumber)));
     if (pra.AiId != lastAiId_ || pra.PesticideName != lastPesticide_) {
       lastAiId_ = pra.AiId;
@@ -140,7 +142,7 @@ class TCaseHeader {
   struct TLast {
     bool Used = false;
     QString Text;
-    TXlsWriter::TShared Shared;
+    TWorkbookWriter::TShared Shared;
   };
   std::array<TLast, 13> last_{};
   int lastAiId_ = -1;
@@ -153,7 +155,7 @@ class TCaseHeader {
 // case, costs one probe and no allocation.
 class TRowTexts {
  public:
-  TXlsWriter::TShared Text(TXlsWriter& w, const TVariableValue& v) {
+  TWorkbookWriter::TShared Text(TWorkbookWriter& w, const TVariableValue& v) {
     std::uint64_t bits;
     std::memcpy(&bits, &v.Value, sizeof bits);
     TEntry& e = entries_[(bits ^ (bits >> 29) ^ (bits >> 47)) % entries_.size()];
@@ -165,12 +167,12 @@ class TRowTexts {
   struct TEntry {
     bool Used = false;
     std::uint64_t Bits = 0;
-    TXlsWriter::TShared Text;
+    TWorkbookWriter::TShared Text;
   };
   std::array<TEntry, 61> entries_{};
 };
 
-void WriteMetadata(TXlsWriter& w, const QStringList& lines) {
+void WriteMetadata(TWorkbookWriter& w, const QStringList& lines) {
   w.AddSheet(QStringLiteral("meta data"));
   for (int i = 0; i < lines.size(); ++i)
     w.SetText(i, 0, lines[i]);
@@ -204,18 +206,21 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
     progress->SetPosition(0);
     progress->SetMaximum(count - 1);
   }
-  TXlsWriter w(path);
+  const std::unique_ptr<TWorkbookWriter> writer = OpenWorkbookWriter(path);
+  TWorkbookWriter& w = *writer;
+  // 250 cases to a sheet in an .xls, as the original; an .xlsx holds more.
+  const int perSheet = w.CasesPerSheet(), unitColumn = perSheet + 1;
   const TPRA& first = *pras.front();
   const std::vector<TPlanRow> firstPlan = RowPlan(first);
-  if (FirstTitleRow + static_cast<int>(firstPlan.size()) > TXlsWriter::MaxRows)
+  if (FirstTitleRow + static_cast<int>(firstPlan.size()) > w.MaxRows())
     throw EXlsError(QStringLiteral("The catalogue has more variables than the rows of a sheet hold."));
   std::vector<TRowTexts> rowTexts(firstPlan.size());
   TCaseHeader header;
 
-  for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += CasesPerSheet, ++k) {
-    const int sheetLast = std::min(count, sheetFirst + CasesPerSheet) - 1;
+  for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += perSheet, ++k) {
+    const int sheetLast = std::min(count, sheetFirst + perSheet) - 1;
     w.AddSheet(QStringLiteral("%1 %2, case %3 - %4").arg(prefix).arg(k).arg(sheetFirst + 1).arg(sheetLast + 1));
-    WriteRowLabels(w, first, firstPlan);
+    WriteRowLabels(w, first, firstPlan, unitColumn);
     w.FormatRow(0, TXlsStyle::Banner(TXlsColour::Green, TXlsColour::White));
     w.FormatColumn(0, TXlsStyle::MakeBold());
     {
@@ -244,15 +249,15 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
       for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
         topics[t] = pra.GetTopic(t);
       int row = FirstTitleRow;
-      for (size_t i = 0; i < plan.size() && row < TXlsWriter::MaxRows; ++i, ++row) {
+      for (size_t i = 0; i < plan.size() && row < w.MaxRows(); ++i, ++row) {
         if (plan[i].Index < 0) continue;
         const TVariableValue& v = ValueOf(topics, plan[i]);
-        w.SetShared(row, column, shared ? rowTexts[i].Text(w, v) : w.Share(ValueText(v)));
+        w.SetValue(row, column, v.Value, shared ? rowTexts[i].Text(w, v) : w.Share(ValueText(v)));
       }
     }
-    w.FormatColumn(UnitColumn, TXlsStyle::MakeItalic());
-    w.FormatColumn(DescriptionColumn, TXlsStyle::MakeItalic());
-    w.FitColumns(0, UnitColumn);
+    w.FormatColumn(unitColumn, TXlsStyle::MakeItalic());
+    w.FormatColumn(unitColumn + 1, TXlsStyle::MakeItalic());
+    w.FitColumns(0, unitColumn);
   }
   if (metadata) WriteMetadata(w, *metadata);
   if (progress && progress->Cancelled()) return TExportOutcome::Cancelled;
@@ -268,15 +273,15 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
     progress->SetPosition(0);
     progress->SetMaximum(std::max(0, total - 1));
   }
-  TXlsWriter w(path);
+  const std::unique_ptr<TWorkbookWriter> writer = OpenWorkbookWriter(path);
+  TWorkbookWriter& w = *writer;
   int done = 0;
   for (const TTextGrid& grid : grids) {
     const bool anyCell = std::any_of(grid.begin(), grid.end(), [](const QStringList& r) { return !r.isEmpty(); });
     if (!anyCell) continue;
-    if (static_cast<int>(grid.size()) > TXlsWriter::MaxRows)
-      throw EXlsError(QStringLiteral("A grid of %1 rows does not fit on a sheet (at most %2).")
-                          .arg(grid.size())
-                          .arg(TXlsWriter::MaxRows));
+    if (static_cast<int>(grid.size()) > w.MaxRows())
+      throw EXlsError(
+          QStringLiteral("A grid of %1 rows does not fit on a sheet (at most %2).").arg(grid.size()).arg(w.MaxRows()));
     w.AddSheet();
     for (int r = 0; r < static_cast<int>(grid.size()); ++r) {
       if (progress) {
@@ -284,10 +289,10 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
         progress->SetPosition(done++);
       }
       const QStringList& cells = grid[r];
-      if (cells.size() > TXlsWriter::MaxColumns)
+      if (cells.size() > w.MaxColumns())
         throw EXlsError(QStringLiteral("A grid of %1 columns does not fit on a sheet (at most %2).")
                             .arg(cells.size())
-                            .arg(TXlsWriter::MaxColumns));
+                            .arg(w.MaxColumns()));
       for (int c = 0; c < cells.size(); ++c)
         w.SetText(r, c, cells[c]);
     }
@@ -299,7 +304,9 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
 
 TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,
                                   const QString& path, TProgress* progress) {
-  if (columns.size() > TXlsWriter::MaxColumns || static_cast<qsizetype>(rows.size()) + 1 > TXlsWriter::MaxRows)
+  const int maxRows = IsXlsxName(path) ? TXlsxWriter::Rows : TXlsWriter::MaxRows;
+  const int maxColumns = IsXlsxName(path) ? TXlsxWriter::Columns : TXlsWriter::MaxColumns;
+  if (columns.size() > maxColumns || static_cast<qsizetype>(rows.size()) + 1 > maxRows)
     throw EXlsError(QStringLiteral("A table of %1 rows and %2 columns does not fit on a sheet.")
                         .arg(rows.size())
                         .arg(columns.size()));
@@ -307,7 +314,8 @@ TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<
     progress->SetPosition(0);
     progress->SetMaximum(std::max(0, static_cast<int>(rows.size()) - 1));
   }
-  TXlsWriter w(path);
+  const std::unique_ptr<TWorkbookWriter> writer = OpenWorkbookWriter(path);
+  TWorkbookWriter& w = *writer;
   w.AddSheet();
   for (int c = 0; c < columns.size(); ++c)
     w.SetText(0, c, columns[c]);
@@ -331,4 +339,36 @@ TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<
   w.FitColumns(0, std::max(0, static_cast<int>(columns.size()) - 1));
   w.Save();
   return TExportOutcome::Written;
+}
+
+namespace {
+
+// The .xls writer behind the common calls.
+class TXlsWorkbook : public TWorkbookWriter {
+ public:
+  explicit TXlsWorkbook(const QString& path) : w_(path) {}
+  int MaxRows() const override { return TXlsWriter::MaxRows; }
+  int MaxColumns() const override { return TXlsWriter::MaxColumns; }
+  int CasesPerSheet() const override { return ::CasesPerSheet; }
+  void AddSheet(const QString& name) override { w_.AddSheet(name); }
+  TShared Share(const QString& text) override { return w_.Share(text); }
+  void SetText(int row, int column, const QString& text) override { w_.SetText(row, column, text); }
+  void SetShared(int row, int column, const TShared& text) override { w_.SetShared(row, column, text); }
+  void SetNumber(int row, int column, double value) override { w_.SetNumber(row, column, value); }
+  // The value text, as the original writes it.
+  void SetValue(int row, int column, double, const TShared& text) override { w_.SetShared(row, column, text); }
+  void FormatRow(int row, const TXlsStyle& style) override { w_.FormatRow(row, style); }
+  void FormatColumn(int column, const TXlsStyle& style) override { w_.FormatColumn(column, style); }
+  void FitColumns(int first, int last) override { w_.FitColumns(first, last); }
+  void Save() override { w_.Save(); }
+
+ private:
+  TXlsWriter w_;
+};
+
+} // namespace
+
+std::unique_ptr<TWorkbookWriter> OpenWorkbookWriter(const QString& path) {
+  if (IsXlsxName(path)) return std::make_unique<TXlsxWriter>(path);
+  return std::make_unique<TXlsWorkbook>(path);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/report/TProgress.h"
+#include "core/report/TWorkbookWriter.h"
 #include "core/report/TXlsWriter.h"
 
 #include <QStringList>
@@ -16,8 +17,9 @@ using TTextGrid = std::vector<QStringList>;
 
 enum class TExportOutcome { Written, NothingToExport, Cancelled };
 
-// How many cases one sheet of the PRA-list workbook holds, and its columns:
-// labels, the cases, unit, description.
+// How many cases one sheet of the PRA-list workbook holds (an .xls; an .xlsx
+// holds TXlsxWriter::CasesPerXlsxSheet), and its columns: labels, the cases,
+// unit, description.
 inline constexpr int CasesPerSheet = 250;
 inline constexpr int UnitColumn = CasesPerSheet + 1;
 inline constexpr int DescriptionColumn = CasesPerSheet + 2;
@@ -32,7 +34,12 @@ struct TBlockValue {
 };
 std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area);
 
-// The PRAs side by side, one column each, in sheets of 250 cases named
+// Each export writes an .xlsx workbook when `path` ends in .xlsx (numbers
+// as numbers, each with a number format showing its value text), an .xls
+// otherwise.
+
+// The PRAs side by side, one column each, in sheets of 250 cases (.xlsx:
+// 16,000) named
 // "<prefix> <k>, case <first> - <last>", with a "meta data" sheet when
 // `metadata` is given. An empty list says "No PRA data selected for export."
 // and writes nothing. A failure throws EXlsError; a cancelled or failed

@@ -10,9 +10,11 @@
 namespace {
 
 QString DefaultChooseExportFile(QWidget* parent, const QString& suggested) {
-  QFileDialog dialog(parent, QStringLiteral("Name of export file"), suggested, QStringLiteral("Excel files (*.xls)"));
+  // An .xlsx unless the name asks for the older format.
+  QFileDialog dialog(parent, QStringLiteral("Name of export file"), suggested,
+                     QStringLiteral("Excel workbook (*.xlsx);;Excel 97-2003 workbook (*.xls)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setDefaultSuffix(QStringLiteral("xls"));
+  dialog.setDefaultSuffix(QStringLiteral("xlsx"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }
