@@ -141,13 +141,16 @@ QString TXlsxWriter::NumberFormatOf(const QString& text) {
 }
 
 struct TXlsxWriter::TImpl {
+  // Spooled as its bytes: plain data, 32 bytes.
   struct TCell {
     qint32 Row = 0, Column = 0;
-    quint8 Kind = 0; // 0 blank, 1 text, 2 number
     quint32 Text = 0;
+    quint32 Order = 0; // of setting: a later cell at a place wins
+    double Number = 0;
     quint16 Format = 0; // number format: 0 General, else index + 1
     quint16 Length = 0;
-    double Number = 0;
+    quint8 Kind = 0; // 0 blank, 1 text, 2 number
+    quint8 Look = 0; // index into the sheet's looks
   };
   struct TStyleOp {
     bool IsRow;
@@ -167,6 +170,7 @@ struct TXlsxWriter::TImpl {
   QHash<QString, quint16> numberFormatIndex;
   std::vector<TSheet> sheets;
   std::vector<TCell> cells;
+  quint32 order = 0;
   std::vector<TStyleOp> styleOps;
   std::vector<std::pair<int, int>> fits;
   std::unique_ptr<QTemporaryFile> spool;
@@ -204,16 +208,14 @@ struct TXlsxWriter::TImpl {
 
   // The current sheet's cells, sorted and with their looks, to the spool.
   void Flush() {
-    std::stable_sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) {
-      return std::tie(a.Row, a.Column) < std::tie(b.Row, b.Column);
+    std::sort(cells.begin(), cells.end(), [](const TCell& a, const TCell& b) {
+      return std::tie(a.Row, a.Column, a.Order) < std::tie(b.Row, b.Column, b.Order);
     });
-    std::vector<TCell> unique;
-    unique.reserve(cells.size());
+    size_t kept = 0;
     for (size_t i = 0; i < cells.size(); ++i)
       if (i + 1 == cells.size() || cells[i + 1].Row != cells[i].Row || cells[i + 1].Column != cells[i].Column)
-        unique.push_back(cells[i]);
-    cells.clear();
-    cells.shrink_to_fit();
+        cells[kept++] = cells[i];
+    cells.resize(kept);
 
     std::map<int, TLook> rowLook, columnLook;
     for (const TStyleOp& op : styleOps)
@@ -234,22 +236,34 @@ struct TXlsxWriter::TImpl {
     for (const auto& [first, last] : fits)
       for (int c = first; c <= last; ++c)
         fitted[c] = true;
-    std::map<std::pair<int, int>, TLook> lookOf;
-    std::vector<TLook> looks(unique.size());
-    for (size_t i = 0; i < unique.size(); ++i) {
-      const TCell& c = unique[i];
+    // The looks of the sheet, the first none.
+    std::vector<TLook> looks{TLook()};
+    std::map<std::pair<int, int>, quint8> lookOf;
+    for (TCell& c : cells) {
       const int row = rowLook.count(c.Row) ? c.Row : -1;
       const int column = columnLook.count(c.Column) ? c.Column : -1;
+      c.Look = 0;
       if (row >= 0 || column >= 0) {
         auto known = lookOf.find({row, column});
-        if (known == lookOf.end()) known = lookOf.emplace(std::make_pair(row, column), lookAt(row, column)).first;
-        looks[i] = known->second;
+        if (known == lookOf.end()) {
+          const TLook look = lookAt(row, column);
+          auto same = std::find(looks.begin(), looks.end(), look);
+          if (same == looks.end()) {
+            if (looks.size() == 255) throw EXlsError(QStringLiteral("Too many cell formats on one sheet."));
+            same = looks.insert(looks.end(), look);
+          }
+          known = lookOf.emplace(std::make_pair(row, column), static_cast<quint8>(same - looks.begin())).first;
+        }
+        c.Look = known->second;
       }
       if (fitted[c.Column]) {
-        const double width = c.Length * (looks[i].Bold ? 1.1 : 1.0) + 2;
+        const double width = c.Length * (looks[c.Look].Bold ? 1.1 : 1.0) + 2;
         widths[c.Column] = std::max(widths[c.Column], width);
       }
     }
+    out << quint32(looks.size());
+    for (const TLook& l : looks)
+      out << l;
     out << quint32(rowLook.size());
     for (const auto& [row, f] : rowLook)
       out << qint32(row) << f;
@@ -262,14 +276,14 @@ struct TXlsxWriter::TImpl {
     out << onlyWidths;
     for (const auto& [column, width] : widths)
       if (!columnLook.count(column)) out << qint32(column) << width;
-    out << quint64(unique.size());
-    for (size_t i = 0; i < unique.size(); ++i) {
-      const TCell& c = unique[i];
-      out << c.Row << c.Column << c.Kind << c.Text << c.Format << c.Number << looks[i];
-    }
-    if (out.status() != QDataStream::Ok)
+    out << quint64(cells.size());
+    const qint64 bytes = static_cast<qint64>(cells.size() * sizeof(TCell));
+    if (out.writeRawData(reinterpret_cast<const char*>(cells.data()), static_cast<int>(bytes)) != bytes ||
+        out.status() != QDataStream::Ok)
       throw EXlsError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
                           .arg(Native(spool->fileName()), spool->errorString()));
+    cells.clear();
+    cells.shrink_to_fit();
     styleOps.clear();
     fits.clear();
   }
@@ -337,6 +351,7 @@ void TXlsxWriter::SetShared(int row, int column, const TShared& text) {
   c.Kind = text.Empty ? 0 : 1;
   c.Text = text.Index;
   c.Length = text.Length;
+  c.Order = d_->order++;
   d_->cells.push_back(c);
 }
 
@@ -348,6 +363,7 @@ void TXlsxWriter::SetNumber(int row, int column, double value) {
   c.Kind = 2;
   c.Number = value;
   c.Length = static_cast<quint16>(QString::number(value, 'g', 15).size());
+  c.Order = d_->order++;
   d_->cells.push_back(c);
 }
 
@@ -364,6 +380,7 @@ void TXlsxWriter::SetValue(int row, int column, double value, const TShared& tex
   c.Number = value;
   c.Format = d_->FormatOfText(text.Index);
   c.Length = text.Length;
+  c.Order = d_->order++;
   d_->cells.push_back(c);
 }
 
@@ -442,6 +459,10 @@ void TXlsxWriter::Save() {
       break;
     }
     quint32 n = 0;
+    in >> n;
+    std::vector<TLook> looks(n);
+    for (TLook& l : looks)
+      in >> l;
     std::map<int, TLook> rowLook;
     in >> n;
     for (quint32 i = 0; i < n; ++i) {
@@ -472,23 +493,40 @@ void TXlsxWriter::Save() {
       for (; nextLook != rowLook.end() && nextLook->first <= row; ++nextLook)
         lxw->worksheet_set_row(sheet, nextLook->first, LXW_DEF_ROW_HEIGHT, formatOf(nextLook->second, 0));
     };
-    for (quint64 i = 0; i < count && failure.isEmpty(); ++i) {
-      TImpl::TCell c;
-      TLook look;
-      in >> c.Row >> c.Column >> c.Kind >> c.Text >> c.Format >> c.Number >> look;
-      if (in.status() != QDataStream::Ok) {
+    std::vector<TImpl::TCell> chunk;
+    // The last format asked for: neighbouring cells mostly share theirs.
+    std::pair<TLook, quint16> lastKey{TLook(), 0};
+    lxw_format* last = nullptr;
+    for (quint64 done = 0; done < count && failure.isEmpty();) {
+      chunk.resize(static_cast<size_t>(std::min<quint64>(count - done, 1 << 16)));
+      const int bytes = static_cast<int>(chunk.size() * sizeof(TImpl::TCell));
+      if (in.readRawData(reinterpret_cast<char*>(chunk.data()), bytes) != bytes) {
         failure = QStringLiteral("the temporary file cannot be read");
         break;
       }
-      rowsUpTo(c.Row);
-      lxw_error e = LXW_NO_ERROR;
-      if (c.Kind == 2)
-        e = lxw->worksheet_write_number(sheet, c.Row, static_cast<lxw_col_t>(c.Column), c.Number,
-                                        formatOf(look, c.Format));
-      else if (c.Kind == 1)
-        e = lxw->worksheet_write_string(sheet, c.Row, static_cast<lxw_col_t>(c.Column),
-                                        d.texts[c.Text].toUtf8().constData(), formatOf(look, 0));
-      if (e != LXW_NO_ERROR) failure = QString::fromUtf8(lxw->lxw_strerror(e));
+      done += chunk.size();
+      for (const TImpl::TCell& c : chunk) {
+        if (c.Look >= looks.size()) {
+          failure = QStringLiteral("the temporary file cannot be read");
+          break;
+        }
+        rowsUpTo(c.Row);
+        const std::pair<TLook, quint16> key{looks[c.Look], c.Kind == 2 ? c.Format : quint16(0)};
+        if (key != lastKey) {
+          lastKey = key;
+          last = formatOf(key.first, key.second);
+        }
+        lxw_error e = LXW_NO_ERROR;
+        if (c.Kind == 2)
+          e = lxw->worksheet_write_number(sheet, c.Row, static_cast<lxw_col_t>(c.Column), c.Number, last);
+        else if (c.Kind == 1)
+          e = lxw->worksheet_write_string(sheet, c.Row, static_cast<lxw_col_t>(c.Column),
+                                          d.texts[c.Text].toUtf8().constData(), last);
+        if (e != LXW_NO_ERROR) {
+          failure = QString::fromUtf8(lxw->lxw_strerror(e));
+          break;
+        }
+      }
     }
     rowsUpTo(Rows);
   }
