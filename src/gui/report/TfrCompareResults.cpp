@@ -21,12 +21,13 @@ namespace {
 constexpr int RowHeight = 20;
 
 QString DefaultChooseFile(QWidget* parent, const QString& suffix) {
-  QFileDialog dialog(parent, QStringLiteral("Save CSV file as"), QString(),
-                     QStringLiteral("csv (comma separated) (*.csv);;xls Excel Spreadsheet (*.xls)"));
+  QFileDialog dialog(
+      parent, QStringLiteral("Save CSV file as"), QString(),
+      QStringLiteral("csv (comma separated) (*.csv);;Excel workbook (*.xlsx);;xls Excel Spreadsheet (*.xls)"));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(suffix);
   dialog.setOption(QFileDialog::DontConfirmOverwrite, suffix == QLatin1String("csv"));
-  if (suffix == QLatin1String("xls")) dialog.selectNameFilter(QStringLiteral("xls Excel Spreadsheet (*.xls)"));
+  if (suffix == QLatin1String("xlsx")) dialog.selectNameFilter(QStringLiteral("Excel workbook (*.xlsx)"));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
   return dialog.selectedFiles().first();
 }
@@ -94,7 +95,7 @@ TfrCompareResults::TfrCompareResults(const QString& caption, const QColor& colou
          if (!path.isEmpty()) SaveToCsvFile(path);
        }},
       {"Save To Excel", [this] {
-         const QString path = ChooseFile(this, QStringLiteral("xls"));
+         const QString path = ChooseFile(this, QStringLiteral("xlsx")); // .xls when the name ends so
          if (!path.isEmpty()) SaveToExcel(path);
          if (progressBar_) progressBar_->setValue(0);
        }}};
