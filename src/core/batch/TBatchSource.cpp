@@ -4,9 +4,9 @@
 #include "core/batch/uMdbReader.h"
 #include "core/batch/uOpenXmlReader.h"
 
+#include "core/base/TDialogs.h"
 #include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "core/report/TProgress.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
 #include "core/batch/uBatchRun.h"
 
+#include "core/base/TDialogs.h"
 #include "core/batch/uBatchValidation.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
 

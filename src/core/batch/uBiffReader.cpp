@@ -3,7 +3,7 @@
 // glib's headers use names Qt defines as macros: they come first.
 #include "core/report/uGsfLibrary.h"
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 #include "core/report/uBiffRecords.h"
 
 #include <QByteArray>

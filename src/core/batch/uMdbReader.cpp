@@ -1,6 +1,6 @@
 #include "core/batch/uMdbReader.h"
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 #include <QCoreApplication>
 #include <QDataStream>

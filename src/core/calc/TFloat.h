@@ -3,7 +3,7 @@
 #include <cmath>
 #include <compare>
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 // Arithmetic of the calculation models. Every operation checks its result the
 // way a floating-point unit with unmasked exceptions would: a division by

@@ -1,6 +1,6 @@
 #include "core/data/TDataSet.h"
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 #include <QLocale>
 #include <QSqlDatabase>

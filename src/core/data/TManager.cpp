@@ -1,7 +1,7 @@
 #include "core/data/TManager.h"
 
+#include "core/base/TDialogs.h"
 #include "core/data/TCatalogueLoader.h"
-#include "core/data/TDialogs.h"
 #include "core/data/Tdm.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "core/data/uAccessConversion.h"
 
+#include "core/base/TDialogs.h"
 #include "core/batch/uMdbReader.h"
-#include "core/data/TDialogs.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "core/model/TPRA.h"
 
+#include "core/base/TDialogs.h"
 #include "core/calc/uCalc.h"
-#include "core/data/TDialogs.h"
 #include "core/model/TVariableList.h"
 
 namespace {

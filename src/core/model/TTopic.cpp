@@ -1,7 +1,7 @@
 #include "core/model/TTopic.h"
 
+#include "core/base/TDialogs.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TDialogs.h"
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 namespace {
 const char* const VarTypeTexts[] = {"INPUT", "INPHID", "INTER", "OUTPUT"};

@@ -1,7 +1,7 @@
 #include "core/model/TVariableValue.h"
 
+#include "core/base/TDialogs.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TDialogs.h"
 #include "core/model/TValueControl.h"
 
 #include <map>

@@ -1,6 +1,6 @@
 #include "core/report/uExport.h"
 
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 #include "core/model/TPRA.h"
 #include "core/report/TXlsxWriter.h"
 #include "core/report/uValueText.h"

@@ -21,6 +21,8 @@ struct RowSafety : TConnectedFixture {
 
 TEST_F(RowSafety, AFailedInsertReturnsToTheRowItStartedFrom) {
   Connect();
+  // The lock is certain: waiting out SQLite's busy timeout shows nothing more.
+  ASSERT_TRUE(QSqlQuery(QSqlDatabase::database(data.GetConnection(dkMain))).exec("PRAGMA busy_timeout = 50"));
   ap().Locate("name", "Alpha spray");
   TOtherProgram other(main.Path());
   ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));

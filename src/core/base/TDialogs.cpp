@@ -1,4 +1,4 @@
-#include "core/data/TDialogs.h"
+#include "core/base/TDialogs.h"
 
 #include <QStringList>
 #include <algorithm>
