@@ -7,12 +7,15 @@
 #include "cli/TConvertCommand.h"
 #include "cli/TExportCommand.h"
 #include "cli/TItemsCommand.h"
+#include "cli/TReportCommand.h"
 #include "cli/TSafeDoseCommand.h"
 #include "cli/TValidateCommand.h"
 #include "core/data/TDialogs.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -28,7 +31,11 @@ QString Usage(const std::vector<std::unique_ptr<TCommand>>& commands) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  QCoreApplication app(argc, argv);
+  // The report draws its charts and fonts: a GUI application, never a window.
+  const bool drawing = argc > 1 && std::strcmp(argv[1], "report") == 0;
+  if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::unique_ptr<QCoreApplication> app =
+      drawing ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelvan-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4")
                                               .arg(ZELVAN_VERSION_MAJOR)
@@ -44,6 +51,7 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TBatchCommand>());
   commands.push_back(std::make_unique<TSafeDoseCommand>());
   commands.push_back(std::make_unique<TConvertCommand>());
+  commands.push_back(std::make_unique<TReportCommand>());
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);

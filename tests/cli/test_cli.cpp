@@ -1,5 +1,6 @@
 // End to end: the built zelvan-cli on copies of the built reference databases.
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -388,4 +389,45 @@ TEST_F(Cli, AnAccessDatabaseIsConvertedOnceAndThenCheckedAsAnyDatabase) {
   EXPECT_EQ(r.Err.count('\n'), 1) << r.Err.toStdString();
   EXPECT_TRUE(r.Err.contains("the Access file is damaged")) << r.Err.toStdString();
   EXPECT_FALSE(QFile::exists(dir.filePath("damaged.sqlite")));
+}
+
+TEST_F(Cli, ReportWritesTheAssessmentWithTheDatabasesHashes) {
+  const auto sha = [](const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return QString();
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(&f);
+    return QString::fromLatin1(h.result().toHex());
+  };
+  const struct {
+    const char* Pra;
+    const char* Pesticide;
+  } cases[] = {{"Reference assessment", "Imidacloprid"},
+               {"Glyphosate, field crop", "Glyphosate"},
+               {"Azoxystrobin, Mediterranean", "Azoxystrobin"}};
+  for (const auto& c : cases) {
+    const QString out = dir.filePath(QStringLiteral("%1.pdf").arg(QLatin1String(c.Pesticide)));
+    const TRun r = Run({"report", "--main", main, "--ai", ai, "--pra", c.Pra, "--out", out});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    QProcess text;
+    text.start("pdftotext", {"-layout", out, "-"});
+    ASSERT_TRUE(text.waitForFinished(60000));
+    const QString pdf = QString::fromUtf8(text.readAllStandardOutput()).simplified();
+    for (const QString& expected : {QString::fromLatin1(c.Pra), QString::fromLatin1(c.Pesticide), sha(main), sha(ai)})
+      EXPECT_TRUE(pdf.contains(expected)) << c.Pra << ": " << expected.toStdString();
+    for (const char* ratio :
+         {"ETRWATER_A", "ETRWATER_C", "ETRSOIL_A", "ETRSOIL_C", "ETRBEE", "ETRNTA_IF", "ETRNTA_OF", "ETRGW", "ETRDIET"})
+      EXPECT_TRUE(pdf.contains(QLatin1String(ratio))) << c.Pra << ": " << ratio;
+  }
+  const QString html = dir.filePath("r.html");
+  EXPECT_EQ(Run({"report", "--main", main, "--ai", ai, "--out", html}).Code, 0);
+  QFile f(html);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.readAll().contains("<svg"));
+  // Bad arguments and a folder that is not there.
+  EXPECT_EQ(Run({"report", "--main", main, "--ai", ai}).Code, 2);
+  EXPECT_EQ(Run({"report", "--main", main, "--ai", ai, "--out", dir.filePath("r.txt")}).Code, 2);
+  const TRun missing = Run({"report", "--main", main, "--ai", ai, "--out", dir.filePath("no/such/r.pdf")});
+  EXPECT_EQ(missing.Code, 1);
+  EXPECT_TRUE(missing.Err.contains("no/such/r.pdf")) << missing.Err.toStdString();
 }

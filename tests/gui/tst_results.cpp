@@ -8,13 +8,19 @@
 #include "core/report/uValueText.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/app/uUtils.h"
 #include "gui/report/TRiskProfile.h"
+#include "gui/report/uAssessmentReport.h"
 #include "gui/report/uExportUI.h"
 #include "gui/workspace/TResultsPage.h"
 #include "gui/workspace/TWorkspace.h"
 #include "gui/workspace/TframeAssessment.h"
 #include "gui/workspace/TframeManageItem.h"
 #include "support/XlsDump.h"
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStatusBar>
 
 #include <QAction>
 #include <QLabel>
@@ -261,6 +267,66 @@ class TestResults : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.size(), 1);
     QVERIFY2(dialogs.Texts.first().startsWith("The pesticide reference list cannot be read."),
              qPrintable(dialogs.Texts.first()));
+  }
+  // The text of a written PDF, as poppler reads it.
+  static QString PdfText(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+  }
+
+  void theReportHoldsTheItemsEveryRatioAsTheResultsPageShowsItAndTheDatabases() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    // Every ETR as the results page writes it in its values grid.
+    QStringList ratios;
+    for (int area : HomeAreaOrder) {
+      ShowResults(area);
+      auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
+      for (int r = 1; r < values->rowCount(); ++r)
+        if (values->item(r, 2) && values->item(r, 2)->text().startsWith(QLatin1String("ETR")) && values->item(r, 4))
+          ratios << values->item(r, 2)->text() + QLatin1Char(' ') + values->item(r, 4)->text();
+    }
+    QVERIFY(ratios.size() >= 9);
+    const QString out = home->filePath(QStringLiteral("report.pdf"));
+    TfrmMain::ChooseReportFile = [&](QWidget*) { return out; };
+    dialogs.Answers = {mbNo}; // do not open it
+    Find<QPushButton>(*Find<QWidget>(*w, "tsHome"), "btnReport")->click();
+    QVERIFY(QFileInfo::exists(out));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Report written to \"%1\"").arg(out));
+    const QString text = PdfText(out).simplified();
+    QVERIFY2(!text.isEmpty(), "pdftotext read nothing");
+    for (const QString& expected :
+         {QStringLiteral("Chlorpyrifos, vegetables"), QStringLiteral("Chlorpyrifos"), FileSha256(main), FileSha256(ai),
+          QStringLiteral("Zelvan %1").arg(GetVersionText(true, false))})
+      QVERIFY2(text.contains(expected), qPrintable(expected));
+    QCOMPARE(FileSha256(main).size(), 64);
+    // In the values tables each ratio stands on one line with its name first.
+    for (const QString& ratio : ratios) {
+      const QString name = ratio.section(QLatin1Char(' '), 0, 0);
+      const QString value = ratio.section(QLatin1Char(' '), 1);
+      static const QRegularExpression space(QStringLiteral("\\s+"));
+      bool found = false;
+      for (const QString& line : PdfText(out).split(QLatin1Char('\n')))
+        if (line.simplified().startsWith(name + QLatin1Char(' ')) && line.split(space).contains(value)) found = true;
+      QVERIFY2(found, qPrintable(ratio));
+    }
+  }
+
+  void theComparisonReportSetsTheColumnsSideBySide() {
+    Start();
+    Find<QAction>(*w, "actCompare")->trigger();
+    const QString out = home->filePath(QStringLiteral("compare.html"));
+    TfrmMain::ChooseReportFile = [&](QWidget*) { return out; };
+    dialogs.Answers = {mbNo};
+    Find<QPushButton>(*w, "btnCompareReport")->click();
+    QFile file(out);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString html = QString::fromUtf8(file.readAll());
+    QVERIFY(html.contains(QLatin1String("<h2>Comparison</h2>")));
+    QCOMPARE(html.count(QLatin1String("<svg")), 3); // a risk profile per column, drawn as vectors
+    QVERIFY(html.contains(FileSha256(ai)));
   }
 };
 

@@ -26,6 +26,8 @@
 #include "gui/batch/TBatchPage.h"
 #include "gui/report/TComparePage.h"
 #include "gui/report/TPesticideListPage.h"
+#include "gui/report/uAssessmentReport.h"
+#include "gui/report/uExportUI.h"
 #include "gui/report/uSafeDoseText.h"
 #include "gui/workspace/THomePage.h"
 #include "gui/workspace/TResultsPage.h"
@@ -81,6 +83,15 @@ QString DefaultChooseOpenFile(QWidget* parent, const QString& title, const QStri
   return QFileDialog::getOpenFileName(parent, title, QString(), filter);
 }
 
+QString DefaultChooseReportFile(QWidget* parent) {
+  QFileDialog dialog(parent, QStringLiteral("Name of the report"), QString(),
+                     QStringLiteral("PDF files (*.pdf);;HTML files (*.html *.htm)"));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(QStringLiteral("pdf"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+  return dialog.selectedFiles().first();
+}
+
 QString FileNameOf(int kind) {
   switch (kind) {
   case dkMain:
@@ -94,6 +105,7 @@ QString FileNameOf(int kind) {
 
 } // namespace
 
+std::function<QString(QWidget*)> TfrmMain::ChooseReportFile = DefaultChooseReportFile;
 std::function<QString(QWidget*, const QString&, const QString&)> TfrmMain::ChooseOpenFile = DefaultChooseOpenFile;
 
 TfrmMain::TfrmMain(Tdm& data, TfrmSplash* splash, QWidget* parent) : QMainWindow(parent), data_(data) {
@@ -183,6 +195,7 @@ void TfrmMain::BuildActions() {
   actShowSelectionPanel->setVisible(false);
   make(actPesticideList, "actPesticideList", QStringLiteral("Pesticide reference list"),
        QStringLiteral("pesticidelist"));
+  make(actReport, "actReport", QStringLiteral("Report…"), QStringLiteral("results"));
   make(actSavePRA, "actSavePRA", QStringLiteral("Save PRA"), QStringLiteral("database"),
        QKeySequence(Qt::CTRL | Qt::Key_S));
   make(actPrint, "actPrint", QStringLiteral("Print"), QStringLiteral("results"), QKeySequence(Qt::CTRL | Qt::Key_P));
@@ -221,6 +234,9 @@ void TfrmMain::BuildActions() {
   connect(actConfigVariables, &QAction::triggered, this, [this] { ShowPage(tsConfigVars); });
   connect(actShowHelp, &QAction::triggered, this, [this] { ShowPage(tsHelp); });
   connect(actHelpOnPage, &QAction::triggered, this, &TfrmMain::ShowHelpOnPage);
+  connect(actReport, &QAction::triggered, this, [this] {
+    if (manager_ && manager_->IsReady()) WriteReport({manager_->CurrentPRA.get()});
+  });
   connect(actSavePRA, &QAction::triggered, this, [this] {
     if (workspace_) workspace_->btnSavePRAClick();
   });
@@ -265,6 +281,7 @@ void TfrmMain::BuildMenus() {
   file->addAction(actSelectDatabaseAI);
   file->addSeparator();
   file->addAction(actSavePRA);
+  file->addAction(actReport);
   file->addAction(actRecalculate);
   file->addAction(actPrint);
   file->addSeparator();
@@ -493,6 +510,8 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   };
   connect(workspace_, &TWorkspace::ShowTopicRequested, this, showItem);
   connect(tsCompare, &TComparePage::ShowItemRequested, this, showItem);
+  connect(tsCompare, &TComparePage::ReportRequested, this, &TfrmMain::WriteReport);
+  connect(tsHome, &THomePage::ReportRequested, actReport, &QAction::trigger);
   connect(workspace_, &TWorkspace::ShowResultsRequested, this, &TfrmMain::ShowResults);
   connect(workspace_, &TWorkspace::UnsavedChangesChanged, this, &TfrmMain::ShowUnsavedMark);
   connect(workspace_, &TWorkspace::StatusMessage, this,
@@ -654,6 +673,29 @@ void TfrmMain::SelectDatabase(int kind) {
 }
 
 // ---------------------------------------------------------------- pages
+
+void TfrmMain::WriteReport(const std::vector<const TPRA*>& pras) {
+  if (!manager_ || !manager_->IsReady() || pras.empty()) return;
+  const QString path = ChooseReportFile(this);
+  if (path.isEmpty()) return;
+  const TReportSources sources{properties_->DatabaseNameZELVAN, properties_->DatabaseNameAI,
+                               QDateTime::currentDateTime()};
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  QString error;
+  try {
+    error = WriteAssessmentReport(path, pras, manager_->Service->VariableList, sources);
+  } catch (...) {
+    QApplication::restoreOverrideCursor();
+    throw;
+  }
+  QApplication::restoreOverrideCursor();
+  if (!error.isEmpty()) {
+    ShowError(QStringLiteral("The report was not written.\n%1").arg(error));
+    return;
+  }
+  statusBar()->showMessage(QStringLiteral("Report written to \"%1\"").arg(path), StatusMessageTimeout);
+  OfferToOpen(path);
+}
 
 void TfrmMain::ShowHelpOnPage() {
   QWidget* page = CurrentPage();

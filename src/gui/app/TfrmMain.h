@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLockFile;
@@ -19,6 +20,7 @@ class THelpPage;
 class THomePage;
 class TManager;
 class TPage;
+class TPRA;
 class TPesticideListPage;
 class TPropertiesGUI;
 class TResultsPage;
@@ -46,6 +48,10 @@ class TfrmMain : public QMainWindow {
   // How the window asks for a file to open: (parent, title, filter) -> path,
   // empty when cancelled. Tests replace it.
   static std::function<QString(QWidget*, const QString&, const QString&)> ChooseOpenFile;
+  // How the window asks where a report goes: (parent) -> path, empty when cancelled.
+  static std::function<QString(QWidget*)> ChooseReportFile;
+  // Writes the report of these calculated PRAs where the user says.
+  void WriteReport(const std::vector<const TPRA*>& pras);
 
   TPropertiesGUI& Properties() const { return *properties_; }
   TManager& Manager() const { return *manager_; }
@@ -107,7 +113,7 @@ class TfrmMain : public QMainWindow {
       *actPageNTA, *actPageGroundwater, *actPageDietary, *actResults, *actCompare, *actConfigVariables, *actShowHelp,
       *actSelectDatabaseZELVAN, *actSelectDatabaseAI, *actSelectApplicationScenarioDataSource, *actShowProperties,
       *actAbout, *actShowLegend, *actCustomizeToolbar, *actGotoHomepage, *actExit, *actShowSelectionPanel,
-      *actPesticideList, *actSavePRA, *actPrint, *actRecalculate, *actHelpOnPage;
+      *actPesticideList, *actReport, *actSavePRA, *actPrint, *actRecalculate, *actHelpOnPage;
   // The page action of each topic, by TTopicType.
   std::array<QAction*, TOPIC_TYPE_COUNT> topicActions_{};
 

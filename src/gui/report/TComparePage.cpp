@@ -37,13 +37,22 @@ TComparePage::TComparePage(QWidget* parent)
   chkOnlyDifferences = new QCheckBox(QStringLiteral("Only differences"), this);
   chkOnlyDifferences->setObjectName(QStringLiteral("chkOnlyDifferences"));
   chkOnlyDifferences->setEnabled(false);
+  auto* reportButton = new QPushButton(QStringLiteral("Report…"), this);
+  reportButton->setObjectName(QStringLiteral("btnCompareReport"));
   bar->addWidget(exportButton);
+  bar->addWidget(reportButton);
   bar->addSpacing(20);
   bar->addWidget(chkMarkDifferences);
   bar->addWidget(chkOnlyDifferences);
   bar->addStretch();
   PageLayout()->addLayout(bar);
   connect(exportButton, &QPushButton::clicked, this, &TComparePage::ExportSelected);
+  connect(reportButton, &QPushButton::clicked, this, [this] {
+    std::vector<const TPRA*> pras;
+    for (const TfrComparePRA* column : columns_)
+      if (column->PRA) pras.push_back(column->PRA);
+    emit ReportRequested(pras);
+  });
   connect(chkMarkDifferences, &QCheckBox::toggled, this, [this](bool on) {
     chkOnlyDifferences->setEnabled(on);
     if (properties_) properties_->CompareMarkDifferences = on;

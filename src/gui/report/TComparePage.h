@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/model/TPRA.h"
 #include "gui/app/TPage.h"
 
 #include <QPointer>
@@ -40,6 +41,8 @@ class TComparePage : public TPage {
  signals:
   // A lamp of a column was clicked: that item on its topic page.
   void ShowItemRequested(int topicType, int id);
+  // The report of the columns' PRAs side by side.
+  void ReportRequested(const std::vector<const TPRA*>& pras);
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

@@ -46,7 +46,15 @@ THomePage::THomePage(Tdm& data, const THomePageActions& actions, QWidget* parent
   save->setObjectName(QStringLiteral("btnSavePRA"));
   save->setToolTip(QStringLiteral("Save the current selection in the chosen PRA"));
   connect(save, &QPushButton::clicked, this, &THomePage::SavePRARequested);
-  praLayout->addWidget(save, 0, Qt::AlignTop);
+  auto* report = new QPushButton(QStringLiteral("Report…"), praFrame);
+  report->setObjectName(QStringLiteral("btnReport"));
+  report->setToolTip(QStringLiteral("The assessment report of the choices on screen, as PDF or HTML"));
+  connect(report, &QPushButton::clicked, this, &THomePage::ReportRequested);
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(save);
+  buttons->addWidget(report);
+  buttons->addStretch();
+  praLayout->addLayout(buttons);
   top->addWidget(praFrame, 2);
   layout->addLayout(top);
 

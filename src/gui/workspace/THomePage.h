@@ -49,6 +49,7 @@ class THomePage : public TPage {
 
  signals:
   void SavePRARequested();
+  void ReportRequested();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
