@@ -68,13 +68,15 @@ void TExportCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TExportCommand::Execute(const QCommandLineParser& parser) {
-  if (!parser.positionalArguments().isEmpty())
-    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
   for (const char* required : {"main", "ai", "pra", "out"})
     if (!parser.isSet(QLatin1String(required)))
       return Fail(2, QStringLiteral("export: --main FILE, --ai FILE, --pra NAME and --out FILE are required"));
   const QString out = parser.value(QStringLiteral("out"));
   if (out.isEmpty()) return Fail(2, QStringLiteral("export: --out needs a file name"));
+  if (const QString refusal =
+          WriteRefusal(out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai"))});
+      !refusal.isEmpty())
+    return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
 
   TSession session;
   if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);

@@ -12,6 +12,7 @@ class TExportCommand : public TCommand {
  protected:
   QString Description() const override;
   QStringList Formats() const override;
+  QStringList Repeatable() const override { return {QStringLiteral("pra")}; }
   void AddOptions(QCommandLineParser& parser) override;
   int Execute(const QCommandLineParser& parser) override;
 };

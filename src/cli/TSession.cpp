@@ -11,10 +11,11 @@
 namespace {
 
 // The message of a refused file: the manager's reason when it has one.
-QString Refused(const TManager& manager, const QString& kind, const QString& path, const QString& causes) {
+QString Refused(const TManager& manager, const Tdm& data, const QString& kind, const QString& path) {
   if (!manager.LastFailure.isEmpty())
     return QStringLiteral("cannot open %1 database \"%2\": %3").arg(kind, path, manager.LastFailure);
-  return QStringLiteral("cannot open %1 database \"%2\" (%3)").arg(kind, path, causes);
+  return QStringLiteral("cannot open %1 database \"%2\": %3")
+      .arg(kind, path, OpenFailureCause(path, data.LastOpenError()));
 }
 
 // An Access database is converted once into a SQLite one beside it (or in
@@ -38,8 +39,7 @@ QString TSession::OpenMain(const QString& given) {
   const QString path = Usable(given, error);
   if (!error.isEmpty()) return error;
   if (Manager.ConnectMainDatabase(path)) return QString();
-  return Refused(Manager, QStringLiteral("main"), path,
-                 QStringLiteral("missing, not a database, or without a variable catalogue"));
+  return Refused(Manager, Data, QStringLiteral("main"), path);
 }
 
 QString TSession::OpenAI(const QString& given) {
@@ -47,8 +47,7 @@ QString TSession::OpenAI(const QString& given) {
   const QString path = Usable(given, error);
   if (!error.isEmpty()) return error;
   if (Manager.ConnectAIDatabase(path)) return QString();
-  return Refused(Manager, QStringLiteral("pesticide"), path,
-                 QStringLiteral("missing, not a database, or without table EXPORT_0"));
+  return Refused(Manager, Data, QStringLiteral("pesticide"), path);
 }
 
 QString TSession::Open(const QCommandLineParser& parser, bool withAI) {

@@ -504,16 +504,56 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QVERIFY(!Panel(ttNTA)->ledSC->Lit());
     QCOMPARE(w->Manager().CurrentPRA->NTA->Scenario->Name, QString());
 
-    // A file that is no pesticide database: refused by name, nothing of the old one shown.
+    // A file that is no pesticide database: refused by name; the working one
+    // stays open and everything on screen as it was.
+    const QString shownAI = Find<QLineEdit>(*w, "edtDatabaseAI")->text();
+    const int chosenAI = Find<TLookupCombo>(*w, "lkpAI")->currentIndex();
+    QStringList ratios;
+    for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary})
+      ratios << Panel(area)->lblETR1->text();
     TfrmMain::ChooseOpenFile = [this](QWidget*, const QString&, const QString&) { return main; };
     dialogs.Texts.clear();
     Find<QAction>(*w, "actSelectDatabaseAI")->trigger();
     QVERIFY(!dialogs.Texts.isEmpty() && dialogs.Texts.last().contains(main));
-    QCOMPARE(Find<QLineEdit>(*w, "edtDatabaseAI")->text(), QStringLiteral("[select an AI database]"));
-    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentIndex(), -1);
-    for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary}) {
-      QCOMPARE(Panel(area)->lblETR1->text(), QStringLiteral("n.a."));
-      QVERIFY(!Panel(area)->ledAI->Lit());
+    QVERIFY(w->Manager().IsOpen(dkAI) && w->Manager().IsReady());
+    QCOMPARE(Find<QLineEdit>(*w, "edtDatabaseAI")->text(), shownAI);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentIndex(), chosenAI);
+    QStringList after;
+    for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary})
+      after << Panel(area)->lblETR1->text();
+    QCOMPARE(after, ratios);
+  }
+
+  // The same for the main database, and for a main database that is no
+  // database at all: the PRA on screen stays, with its description.
+  void aRefusedMainDatabaseLeavesTheWorkingOneAndTheScreenAsTheyWere() {
+    QVERIFY(TOtherProgram(main).Run(QStringLiteral("UPDATE pra SET descr = NULL WHERE id = 3")));
+    Start();
+    auto* list = Find<TframeManageItem>(*w, "frameManagePRA");
+    // The description box follows the PRA on screen, also to one without a description.
+    ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    QCOMPARE(list->mmDescr->toPlainText(), QStringLiteral("Strongly sorbed herbicide, one application"));
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    QCOMPARE(list->mmDescr->toPlainText(), QString());
+    ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    const QString shown = Find<QLineEdit>(*w, "edtDatabaseZELVAN")->text();
+    const QString pra = list->dbLkp->currentText();
+    const QString etr = Panel(ttAquatic)->lblETR1->text();
+    const QString text = home->filePath(QStringLiteral("notes.sqlite"));
+    QFile f(text);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'x'));
+    f.close();
+    for (const QString& refused : {ai, text}) {
+      TfrmMain::ChooseOpenFile = [&](QWidget*, const QString&, const QString&) { return refused; };
+      dialogs.Texts.clear();
+      Find<QAction>(*w, "actSelectDatabaseZELVAN")->trigger();
+      QVERIFY(!dialogs.Texts.isEmpty());
+      QVERIFY(w->Manager().IsOpen(dkMain) && w->Manager().IsReady());
+      QCOMPARE(Find<QLineEdit>(*w, "edtDatabaseZELVAN")->text(), shown);
+      QCOMPARE(list->dbLkp->currentText(), pra);
+      QCOMPARE(list->mmDescr->toPlainText(), QStringLiteral("Strongly sorbed herbicide, one application"));
+      QCOMPARE(Panel(ttAquatic)->lblETR1->text(), etr);
     }
   }
 

@@ -2,6 +2,7 @@
 
 #include "core/base/TDialogs.h"
 #include "core/data/TCatalogueLoader.h"
+#include "core/data/TDataSet.h"
 #include "core/data/Tdm.h"
 
 #include <QFileInfo>
@@ -127,8 +128,57 @@ bool OpenDatasets(const std::function<void()>& open) {
 
 } // namespace
 
+namespace {
+
+// What was open on a connection before another file was tried on it.
+struct TWorking {
+  QString Path;
+  std::vector<std::pair<TDataSet*, int>> Datasets; // each with its current row
+};
+
+TWorking Working(Tdm& data, int kind, const QString& path) {
+  TWorking working{path, {}};
+  const QString connection = data.GetConnection(kind);
+  for (TDataSet* ds : data.findChildren<TDataSet*>())
+    if (ds->Active() && ds->ConnectionName() == connection) working.Datasets.emplace_back(ds, ds->RecNo());
+  return working;
+}
+
+// A refused file leaves the database that was working open again, its
+// datasets on the rows they were on; the refusal's reason stays.
+bool Restore(Tdm& data, int kind, const TWorking& working) {
+  if (working.Path.isEmpty()) return false;
+  if (data.IsConnected(kind) && data.DatabaseFile(kind) == working.Path) return false; // never left
+  if (!data.OpenDatabase(kind, working.Path)) return false;
+  try {
+    for (const auto& [ds, row] : working.Datasets) {
+      ds->Open();
+      if (row >= 0 && row < ds->RecordCount()) ds->MoveTo(row);
+    }
+  } catch (const EZelvanError&) {
+    // The file changed meanwhile: what opened is what there is.
+  }
+  return false;
+}
+
+} // namespace
+
+// With a database of the kind open, a file is tried on a connection of its
+// own first: a refused one never closes the working database, nor resets
+// what shows it.
+bool TManager::Refused(int kind, const QString& path) {
+  if (!IsOpen(kind)) return false;
+  LastFailure.clear();
+  const Tdm::TTrial trial = data_.TryDatabase(kind, path);
+  if (trial.Accepted) return false;
+  LastFailure = trial.Reason;
+  return true;
+}
+
 bool TManager::ConnectMainDatabase(const QString& path) {
-  if (!OpenZelvanDatabase(path)) return false;
+  if (Refused(dkMain, path)) return false;
+  const TWorking working = Working(data_, dkMain, IsOpen(dkMain) ? ZelvanDatabaseName : QString());
+  if (!OpenZelvanDatabase(path)) return Restore(data_, dkMain, working);
   return OpenDatasets([&] {
     data_.OpenMainDatasets();
     if (data_.aqryAI->Active()) RequeryOpen({data_.aqryAI, data_.aqryAI2});
@@ -136,7 +186,9 @@ bool TManager::ConnectMainDatabase(const QString& path) {
 }
 
 bool TManager::ConnectAIDatabase(const QString& path) {
-  if (!OpenAIDatabase(path)) return false;
+  if (Refused(dkAI, path)) return false;
+  const TWorking working = Working(data_, dkAI, IsOpen(dkAI) ? AIDatabaseName : QString());
+  if (!OpenAIDatabase(path)) return Restore(data_, dkAI, working);
   return OpenDatasets([&] {
     if (!data_.HasRestoreTable()) data_.BackupPesticideTable();
     data_.OpenPesticideDatasets();

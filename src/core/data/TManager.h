@@ -54,6 +54,7 @@ class TManager {
 
  private:
   void ReplaceService();
+  bool Refused(int kind, const QString& path);
   bool Refuse(const QString& reason);
 
   Tdm& data_;

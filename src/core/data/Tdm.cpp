@@ -3,7 +3,9 @@
 #include "core/base/TDialogs.h"
 #include "core/data/SqlTexts.h"
 #include "core/model/TVariableList.h"
+#include "core/report/uSafeWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,6 +102,7 @@ Tdm::Tdm() {
 }
 
 Tdm::~Tdm() {
+  ForgetReadFiles(this);
   // Datasets hold no statements between calls; the connections can go.
   const QList<TDataSet*> datasets = findChildren<TDataSet*>();
   for (TDataSet* ds : datasets)
@@ -136,6 +139,7 @@ bool Tdm::IsConnected(int kind) const {
 
 void Tdm::OpenInMemory(int kind) {
   const QString connection = GetConnection(kind);
+  SetReadFile(this, kind, QString(), QString());
   CloseDatasetsOf(connection);
   QSqlDatabase db = QSqlDatabase::database(connection, false);
   db.close();
@@ -146,6 +150,7 @@ void Tdm::OpenInMemory(int kind) {
 
 void Tdm::CloseDatabase(int kind) {
   const QString connection = GetConnection(kind);
+  SetReadFile(this, kind, QString(), QString());
   CloseDatasetsOf(connection);
   QSqlDatabase db = QSqlDatabase::database(connection, false);
   db.close();
@@ -161,8 +166,70 @@ void Tdm::CloseDatasetsOf(const QString& connection) {
     if (ds->ConnectionName() == connection) ds->Close();
 }
 
+QString OpenFailureCause(const QString& path, const QString& error) {
+  const QFileInfo info(path);
+  const QString name = QDir::toNativeSeparators(path);
+  if (!info.exists()) return QStringLiteral("\"%1\" does not exist: choose the file again.").arg(name);
+  if (info.isDir()) return QStringLiteral("\"%1\" is a folder: choose a database file in it.").arg(name);
+  if (!info.isReadable())
+    return QStringLiteral("You may not read \"%1\" (it belongs to another user or its permissions forbid it): "
+                          "ask its owner, or copy it to a folder of your own.")
+        .arg(name);
+  if (!info.isWritable())
+    return QStringLiteral("\"%1\" is write-protected and could not be made writable: copy it to a folder of your "
+                          "own and open the copy.")
+        .arg(name);
+  if (error.contains(QLatin1String("locked"), Qt::CaseInsensitive))
+    return QStringLiteral("Another program holds \"%1\" locked: close it there (or wait until it is done), then "
+                          "open the file again.")
+        .arg(name);
+  return QStringLiteral("\"%1\" is not a database of this program, or it is damaged: choose another file.").arg(name);
+}
+
+Tdm::TTrial Tdm::TryDatabase(int kind, const QString& path) {
+  const QString connection = GetConnection(kind) + QStringLiteral(" trial");
+  TTrial trial;
+  QString failure;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(path);
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    if (!QFileInfo::exists(path)) {
+      trial.Reason = QStringLiteral("the file does not exist");
+    } else if (!db.open()) {
+      failure = db.lastError().text();
+    } else if (QSqlQuery probe(db); !probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+      failure = probe.lastError().text();
+    } else {
+      const QStringList tables = db.tables(QSql::Tables);
+      const QString table = kind == dkMain ? QStringLiteral("variable")
+                            : kind == dkAI ? QLatin1String(PESTICIDE_TABLE)
+                                           : QLatin1String(TAVEX_TABLE);
+      if (!tables.contains(table, Qt::CaseInsensitive))
+        trial.Reason = QStringLiteral("it has no table %1").arg(table);
+      else
+        trial.Reason = MissingItemColumnOf(db, kind);
+      trial.Accepted = trial.Reason.isEmpty();
+    }
+    db.close();
+  }
+  QSqlDatabase::removeDatabase(connection);
+  if (!failure.isEmpty()) {
+    lastOpenError_ = failure;
+    ShowOpenFailure(path, failure);
+  }
+  return trial;
+}
+
+void Tdm::ShowOpenFailure(const QString& path, const QString& failure) {
+  ShowWarning(QStringLiteral("Error db1: Cannot open Database ") + QFileInfo(path).fileName() + QStringLiteral("\n\r") +
+              QStringLiteral("Windows system message: ") + failure + QStringLiteral("\n\r") +
+              OpenFailureCause(path, failure));
+}
+
 bool Tdm::OpenDatabase(int kind, const QString& path) {
   const QString connection = GetConnection(kind);
+  lastOpenError_.clear();
   if (HasReadOnlyAttribute(path)) {
     ShowInformation(
         QStringLiteral("Database (%1) is write-protected. The read-only attribute will be removed.").arg(path) +
@@ -190,10 +257,18 @@ bool Tdm::OpenDatabase(int kind, const QString& path) {
     QSqlQuery probe(db);
     if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) failure = probe.lastError().text();
   }
-  if (failure.isEmpty()) return true;
+  if (failure.isEmpty()) {
+    // An open database is never the target of an export.
+    SetReadFile(this, kind, path,
+                kind == dkMain ? QStringLiteral("the main database")
+                : kind == dkAI ? QStringLiteral("the pesticide database")
+                               : QStringLiteral("the Tavex database"));
+    return true;
+  }
+  SetReadFile(this, kind, QString(), QString());
   db.close();
-  ShowWarning(QStringLiteral("Error db1: Cannot open Database ") + QFileInfo(path).fileName() + QStringLiteral("\n\r") +
-              QStringLiteral("Windows system message: ") + failure);
+  lastOpenError_ = failure;
+  ShowOpenFailure(path, failure);
   return false;
 }
 
@@ -392,9 +467,12 @@ TDataSet* Tdm::LoadDataSet(int itemType) {
 }
 
 QString Tdm::MissingItemColumn(int kind) const {
+  return MissingItemColumnOf(QSqlDatabase::database(GetConnection(kind), false), kind);
+}
+
+QString Tdm::MissingItemColumnOf(const QSqlDatabase& db, int kind) {
   static const char* const MainTables[] = {"application", "sc_aquatic", "sc_terrestrial", "sc_groundwater",
                                            "sc_dietary",  "sc_bees",    "sc_nta",         "pra"};
-  const QSqlDatabase db = QSqlDatabase::database(GetConnection(kind), false);
   const auto missing = [&](const QString& table, std::initializer_list<const char*> columns) -> QString {
     if (!db.tables(QSql::Tables).contains(table, Qt::CaseInsensitive)) return QString();
     const QSqlRecord rec = db.record(table);

@@ -23,6 +23,13 @@ bool IsPlainIdentifier(const QString& name);
 // The data module: the three connections (SQLite files) and the named
 // datasets the whole program shares. One instance at a time; it registers
 // itself as `dm()` for the model objects that load rows by id.
+class QSqlDatabase;
+
+// Why a database file could not be opened, in the user's words with what to
+// do: missing, a folder, not readable, locked by another program, or not a
+// database; `error` is the engine's text.
+QString OpenFailureCause(const QString& path, const QString& error);
+
 class Tdm : public QObject {
   Q_OBJECT
 
@@ -43,6 +50,17 @@ class Tdm : public QObject {
   // Points the kind's connection at the file and connects; false (with the
   // message of the failure) when the file cannot be made writable or opened.
   bool OpenDatabase(int kind, const QString& path);
+  // A file tried as a database of the kind on a connection of its own, so
+  // that the one open stays as it is: accepted, or why not (Reason, in the
+  // words OpenDatabase and the manager use; empty when the file is no
+  // database at all, which was then reported as OpenDatabase reports it).
+  struct TTrial {
+    bool Accepted = false;
+    QString Reason;
+  };
+  TTrial TryDatabase(int kind, const QString& path);
+  // The engine's text of the last OpenDatabase that failed.
+  const QString& LastOpenError() const { return lastOpenError_; }
   // Runs one statement in a transaction. A failing statement is reported and
   // rolled back; a transaction that cannot begin raises EDatabaseError.
   void ExecuteSQL(const QString& connection, const QString& statement);
@@ -78,6 +96,7 @@ class Tdm : public QObject {
   // that lacks a column every item needs (id, name, description); empty when
   // all are there.
   QString MissingItemColumn(int kind) const;
+  static QString MissingItemColumnOf(const QSqlDatabase& db, int kind);
 
   // Browse datasets and their second datasets.
   TDataSet* aqryPRA;
@@ -106,6 +125,8 @@ class Tdm : public QObject {
   TDataSet* mdBatch; // selected cases of a batch run, in memory
 
  private:
+  void ShowOpenFailure(const QString& path, const QString& failure);
+  QString lastOpenError_;
   bool HasTable(int kind, const QString& table) const;
   void CloseDatasetsOf(const QString& connection);
   TDataSet* MakeDataSet(const char* name, int kind, const QString& sql, const QString& table);

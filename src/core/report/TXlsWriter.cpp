@@ -3,6 +3,8 @@
 
 #include "core/report/TXlsWriter.h"
 
+#include "core/report/uSafeWrite.h"
+
 #include "core/report/uBiffRecords.h"
 
 #include <QDir>
@@ -193,6 +195,8 @@ TXlsWriter::TXlsWriter(const QString& path) : d_(std::make_unique<TImpl>()) {
   d_->folder = QFileInfo(d_->path).absolutePath();
   if (!QFileInfo(d_->folder).isDir())
     throw EXlsError(QStringLiteral("The folder \"%1\" does not exist.").arg(QDir::toNativeSeparators(d_->folder)));
+  if (const QString refusal = WriteRefusal(d_->path); !refusal.isEmpty())
+    throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(d_->path), refusal));
   d_->sheetSpool = std::make_unique<TSpool>(d_->folder);
   d_->sst = std::make_unique<TSpool>(d_->folder);
   d_->sstRecord.reserve(MaxRecordData);
@@ -697,6 +701,9 @@ void TXlsWriter::Save() {
   const qint64 sstSize = d.sstCount > 0 ? d.sst->Size() : 0;
   const TImpl::TGlobals globals = d.Globals(sstSize);
 
+  // Asked again: the target may have changed while the sheets were written.
+  if (const QString refusal = WriteRefusal(d.path); !refusal.isEmpty())
+    throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(QDir::toNativeSeparators(d.path), refusal));
   QString unavailable;
   const TGsf* gsf = Gsf(unavailable);
   if (!gsf)

@@ -604,12 +604,16 @@ void TfrmMain::ShowUnsavedMark(bool unsaved) {
   tsHome->PRAFrame()->setTitle(unsaved ? praFrameTitle_ + QStringLiteral(" *") : praFrameTitle_);
 }
 
-void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
+bool TfrmMain::LoadDatabase(const QString& fileName, int kind) {
   // Whatever connecting finds wrong is said in one message.
   const TMessageBatch messages;
+  // A file another program holds locked keeps this waiting for the engine's
+  // busy timeout: the cursor says so, the message after it why.
+  QApplication::setOverrideCursor(Qt::WaitCursor);
   const bool opened = kind == dkMain ? manager_->ConnectMainDatabase(fileName)
                       : kind == dkAI ? manager_->ConnectAIDatabase(fileName)
                                      : manager_->ConnectTavexDatabase(fileName);
+  QApplication::restoreOverrideCursor();
   if (!opened) {
     // Say what was refused and why; the box shows that nothing usable is open.
     if (!manager_->LastFailure.isEmpty())
@@ -619,8 +623,9 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
                            : kind == dkAI ? QStringLiteral("AI")
                                           : QStringLiteral("Tavex result"),
                            manager_->LastFailure));
-    if (kind != dkTavex) tsHome->SetDatabaseText(kind, QString());
-    return;
+    // A refused file leaves the database that was working open, and its name shown.
+    if (kind != dkTavex && !manager_->IsOpen(kind)) tsHome->SetDatabaseText(kind, QString());
+    return false;
   }
   // Whichever of the main and AI databases opens second builds the panels.
   if (kind != dkTavex && manager_->IsOpen(dkMain) && manager_->IsOpen(dkAI)) {
@@ -642,6 +647,7 @@ void TfrmMain::LoadDatabase(const QString& fileName, int kind) {
   } else {
     properties_->DatabaseNameTavex_ASB = fileName;
   }
+  return true;
 }
 
 void TfrmMain::SelectDatabase(int kind) {
@@ -662,9 +668,11 @@ void TfrmMain::SelectDatabase(int kind) {
   QApplication::setOverrideCursor(Qt::WaitCursor);
   const TMessageBatch messages;
   try {
-    LoadDatabase(file, kind);
-    if (data_.aqryPRA->Active()) tsHome->PRAFrame()->SelectFirst();
-    UpdateAssessmentInfo();
+    // A refused file changes nothing on screen.
+    if (LoadDatabase(file, kind)) {
+      if (data_.aqryPRA->Active()) tsHome->PRAFrame()->SelectFirst();
+      UpdateAssessmentInfo();
+    }
   } catch (...) {
     QApplication::restoreOverrideCursor();
     throw;

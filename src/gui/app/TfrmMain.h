@@ -62,7 +62,7 @@ class TfrmMain : public QMainWindow {
   static QString ReferenceDatabaseFolder();
 
   // Opens one database of a kind (main, AI, Tavex) and updates what depends on it.
-  void LoadDatabase(const QString& fileName, int kind);
+  bool LoadDatabase(const QString& fileName, int kind); // false when the file was refused
   void ShowPage(QWidget* page);
   QWidget* CurrentPage() const;
   // Placement and left panel width into the settings; `state` overrides the

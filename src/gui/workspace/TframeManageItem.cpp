@@ -93,9 +93,10 @@ void TframeManageItem::RequeryKeepPosition(TDataSet& dataset) {
 
 void TframeManageItem::dbLkpChange() {
   if (!ItemQuery) return;
+  // The box shows the description of the item on screen, empty when it has none.
+  mmDescr->clear();
   if (ItemQuery->Active() && ItemQuery->RecNo() >= 0) {
-    const QString descr = ItemQuery->AsString(QStringLiteral("descr"));
-    if (!descr.isEmpty()) mmDescr->setPlainText(descr);
+    mmDescr->setPlainText(ItemQuery->AsString(QStringLiteral("descr")));
     if (ItemTopicType != 8 && manager_ && manager_->EditPRA)
       if (TTopic* topic = manager_->EditPRA->GetTopic(ItemTopicType)) topic->LoadFromRow(*ItemQuery);
   }

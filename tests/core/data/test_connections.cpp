@@ -1,7 +1,9 @@
+#include "TOtherProgram.h"
 #include "TestSupport.h"
 #include "core/data/SqlTexts.h"
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
+#include "core/report/uSafeWrite.h"
 
 #include <QFile>
 #include <QSqlDatabase>
@@ -130,4 +132,66 @@ INSERT INTO FLOW_PESTICIDE_AI VALUES ('North', 1, 'F1', 'P1', 'Maize', 3, 'Atraz
   EXPECT_EQ(cases.AsFloat("MSTACKED"), 500);
   EXPECT_TRUE(cases.IsNull("DT"));
   EXPECT_EQ(cases.AsString("farm"), "F2");
+}
+
+// A refused file never costs the working database: it stays open, its
+// datasets on the rows they were on, and no export may replace it.
+TEST_F(Connections, ARefusedDatabaseLeavesTheWorkingOneOpen) {
+  TFixtureFile main(MainFixtureSql, "main.sqlite");
+  TFixtureFile ai(PesticideFixtureSql, "ai.sqlite");
+  ASSERT_TRUE(manager.ConnectMainDatabase(main.Path()));
+  ASSERT_TRUE(manager.ConnectAIDatabase(ai.Path()));
+  ASSERT_GT(data.aqryAP->RecordCount(), 1);
+  data.aqryAP->MoveTo(1);
+  const TService* service = manager.Service.get();
+  TFixtureFile other("CREATE TABLE something (x INTEGER);\n", "other.sqlite");
+  const QString missing = other.Folder() + "/missing.sqlite";
+  const QString text = other.Folder() + "/notes.sqlite";
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  for (const QString& refused : {other.Path(), ai.Path(), missing, text}) {
+    EXPECT_FALSE(manager.ConnectMainDatabase(refused)) << refused.toStdString();
+    EXPECT_TRUE(manager.IsOpen(dkMain)) << refused.toStdString();
+    EXPECT_EQ(data.DatabaseFile(dkMain), main.Path());
+    EXPECT_EQ(manager.Service.get(), service);
+    EXPECT_TRUE(data.aqryPRA->Active() && data.aqryDI2->Active());
+    EXPECT_EQ(data.aqryAP->RecNo(), 1);
+    EXPECT_FALSE(WriteRefusal(main.Path()).isEmpty());
+  }
+  for (const QString& refused : {other.Path(), main.Path()}) {
+    EXPECT_FALSE(manager.ConnectAIDatabase(refused)) << refused.toStdString();
+    EXPECT_TRUE(manager.IsOpen(dkAI));
+    EXPECT_TRUE(data.aqryAI->Active());
+  }
+  EXPECT_TRUE(manager.IsReady());
+}
+
+// Why a file cannot be opened is said in the user's words, after the
+// engine's text: a lock, a folder and a text file are told apart.
+TEST_F(Connections, AFileThatCannotBeOpenedIsToldByItsCause) {
+  TFixtureFile main(MainFixtureSql, "main.sqlite");
+  const QString text = main.Folder() + "/notes.sqlite";
+  QFile f(text);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(QByteArray(4096, 'x'));
+  f.close();
+  TOtherProgram other(main.Path());
+  ASSERT_TRUE(other.Run("BEGIN EXCLUSIVE"));
+  const std::pair<QString, const char*> cases[] = {
+      {main.Path(), "Another program holds"},
+      {main.Folder(), "is a folder"},
+      {text, "is not a database of this program"},
+  };
+  for (const auto& [path, cause] : cases) {
+    dialogs.Shown.clear();
+    EXPECT_FALSE(data.OpenDatabase(dkMain, path));
+    const QStringList warnings = dialogs.Texts(TDialogKind::Warning);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(cause)) << warnings[0].toStdString();
+    EXPECT_TRUE(OpenFailureCause(path, data.LastOpenError()).contains(cause));
+  }
+  ASSERT_TRUE(other.Run("ROLLBACK"));
+  EXPECT_TRUE(OpenFailureCause(main.Folder() + "/none.sqlite", "").contains("does not exist"));
 }

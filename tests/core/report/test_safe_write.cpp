@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,4 +47,40 @@ TEST(SafeWrite, AFullDiskLeavesTheOldFileWhole) {
   EXPECT_EQ(Contents(path), "zelvan-toolbar 1\nactPageHome\n-\nactExit\n");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2); // no temporary file left
   QProcess::execute("umount", {dir.path()});
+}
+
+// Every writer asks the same question; the workbook writer's case is among
+// the export tests.
+TEST(SafeWrite, AFileBeingReadOrNotARegularFileIsNeverReplaced) {
+  QTemporaryDir dir;
+  const QString database = dir.filePath("main.sqlite");
+  ASSERT_TRUE(WriteWholeFile(database, "the main database"));
+  const QString link = dir.filePath("link.sqlite");
+  ASSERT_TRUE(QFile::link(database, link));
+  const QString fifo = dir.filePath("pipe");
+  ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+  const int owner = 0;
+  SetReadFile(&owner, 0, database, "the main database");
+  const struct {
+    QString Path;
+    const char* Reason;
+  } cases[] = {
+      {database, "it is the main database"},
+      {link, "it is the main database"},
+      {dir.path() + "/./main.sqlite", "it is the main database"},
+      {fifo, "not a regular file"},
+      {dir.path(), "not a regular file"},
+  };
+  for (const auto& c : cases) {
+    QString error;
+    EXPECT_FALSE(WriteWholeFile(c.Path, "export", &error)) << c.Path.toStdString();
+    EXPECT_TRUE(error.contains(c.Reason)) << error.toStdString();
+  }
+  EXPECT_EQ(Contents(database), "the main database");
+  EXPECT_FALSE(QFileInfo(fifo).isFile());
+  // Inputs named by the caller count as well; a closed database is free again.
+  EXPECT_TRUE(WriteRefusal(dir.filePath("other.csv")).isEmpty());
+  ForgetReadFiles(&owner);
+  EXPECT_TRUE(WriteRefusal(link).isEmpty());
+  EXPECT_TRUE(WriteRefusal(link, {database}).contains("the input file"));
 }

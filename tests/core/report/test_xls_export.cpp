@@ -251,6 +251,27 @@ TEST_F(ExportFixture, FailuresAndCancelLeaveNoFileAndTheOldOneWhole) {
   QProcess::execute("umount", {locked.path()});
 }
 
+// The databases open in the program are never an export's target, however
+// the path is spelt; a closed one may be replaced.
+TEST_F(ExportFixture, AnOpenDatabaseIsNeverTheTarget) {
+  const std::vector<const TPRA*> list = Make(2);
+  const QString before = Contents(main.Path());
+  const QString link = Path("link.xls");
+  ASSERT_TRUE(QFile::link(main.Path(), link));
+  for (const QString& target : {main.Path(), link, ai.Path()}) {
+    try {
+      ExportPRAsToExcel(list, nullptr, target, nullptr, "compare");
+      ADD_FAILURE() << "no error for " << target.toStdString();
+    } catch (const EXlsError& e) {
+      EXPECT_TRUE(e.Message().contains("database")) << e.Message();
+      EXPECT_TRUE(e.Message().contains("would be lost")) << e.Message();
+    }
+  }
+  EXPECT_EQ(Contents(main.Path()), before);
+  data.CloseDatabase(dkMain);
+  EXPECT_EQ(ExportPRAsToExcel(list, nullptr, link, nullptr, "compare"), TExportOutcome::Written);
+}
+
 TEST(XlsWriter, LimitsOfTheFormatAreClearErrors) {
   QTemporaryDir dir;
   TXlsWriter w(dir.filePath("limits.xls"));
