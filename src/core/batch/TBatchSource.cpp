@@ -10,6 +10,7 @@
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "core/report/TProgress.h"
+#include "core/report/uSafeWrite.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,9 +19,15 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
+#include <algorithm>
 #include <memory>
 
 namespace {
+
+// The slot of the batch source among the files being read (the databases
+// take the connection kinds).
+constexpr int BatchSourceRole = 100;
 
 QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
@@ -28,7 +35,9 @@ QString Native(const QString& path) {
 
 // A text that reads as a number (a point for decimals, as files are written
 // everywhere) becomes the number; an empty text nothing.
-QVariant CellOf(const QString& text) {
+// In a file separated by semicolons or tabs (as spreadsheet programs write
+// it where the comma is the decimal sign) a decimal comma is read as well.
+QVariant CellOf(const QString& text, bool decimalComma = false) {
   const QStringView t = QStringView(text).trimmed();
   if (t.isEmpty()) return QVariant();
   // Only what starts like a number is tried as one (most texts are names).
@@ -37,8 +46,56 @@ QVariant CellOf(const QString& text) {
     bool ok = false;
     const double number = t.toDouble(&ok); // the C locale: a point for decimals
     if (ok) return number;
+    if (decimalComma && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
+      const double withComma = t.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+      if (ok) return withComma;
+    }
   }
   return text;
+}
+
+// The text of a file as spreadsheet programs write it: UTF-8 (a byte order
+// mark dropped), UTF-16 with its mark, else Windows-1252, the code page
+// Western spreadsheet programs save "CSV" in. Nothing is read as a
+// replacement character.
+QString DecodeText(const QByteArray& bytes) {
+  if (bytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+  if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+    QStringDecoder utf16(QStringConverter::Utf16);
+    return utf16.decode(bytes);
+  }
+  QStringDecoder utf8(QStringConverter::Utf8);
+  const QString text = utf8.decode(bytes);
+  if (!utf8.hasError()) return text;
+  // Windows-1252 is Latin-1 but for 0x80 - 0x9F.
+  static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+  QString latin(bytes.size(), Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto b = static_cast<uchar>(bytes[i]);
+    latin[i] = b >= 0x80 && b < 0xA0 ? QChar(high[b - 0x80]) : QChar(b);
+  }
+  return latin;
+}
+
+// The separator of a CSV file: of comma, semicolon and tab, the one its
+// first line holds most often outside quotes (a comma when none).
+QChar Separator(const QString& text) {
+  int commas = 0, semicolons = 0, tabs = 0;
+  bool quoted = false;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('"')) quoted = !quoted;
+    if (quoted) continue;
+    if (c == QLatin1Char('\n') || c == QLatin1Char('\r')) break;
+    commas += c == QLatin1Char(',');
+    semicolons += c == QLatin1Char(';');
+    tabs += c == QLatin1Char('\t');
+  }
+  if (semicolons > commas && semicolons >= tabs) return QLatin1Char(';');
+  if (tabs > commas && tabs > semicolons) return QLatin1Char('\t');
+  return QLatin1Char(',');
 }
 
 } // namespace
@@ -84,19 +141,28 @@ TSourceTable ReadWorkbookSource(const QString& path) {
 TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
-  const QString text = QString::fromUtf8(file.readAll());
+  const QString text = DecodeText(file.readAll());
+  const QChar separator = Separator(text);
   // Fields, quoted or not, line by line; an unquoted field is a slice of the
-  // text, a quoted one is copied without its quotes.
+  // text, a quoted one is copied without its quotes. Each row keeps the
+  // number of the line it starts on.
   std::vector<QStringList> lines;
+  std::vector<int> lineNumbers;
   QStringList fields;
   const qsizetype size = text.size();
   const QChar* data = text.constData();
   const auto isEnd = [&](qsizetype at) {
-    return data[at] == QLatin1Char(',') || data[at] == QLatin1Char('\n') || data[at] == QLatin1Char('\r');
+    return data[at] == separator || data[at] == QLatin1Char('\n') || data[at] == QLatin1Char('\r');
   };
+  int lineNumber = 1, rowLine = 1;
+  qsizetype counted = 0; // line breaks before this position are in lineNumber
   const auto endLine = [&] {
-    // A line without any text is no row.
-    if (!(fields.size() == 1 && fields.front().isEmpty())) lines.push_back(fields);
+    // A line without any text is no row, as an empty row of a sheet is none
+    // (spreadsheet programs write one as separators only).
+    if (std::any_of(fields.cbegin(), fields.cend(), [](const QString& f) { return !f.trimmed().isEmpty(); })) {
+      lines.push_back(fields);
+      lineNumbers.push_back(rowLine);
+    }
     fields.clear();
   };
   if (progress) {
@@ -106,6 +172,11 @@ TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
   qsizetype i = 0;
   while (i < size) {
     if (progress && fields.isEmpty() && lines.size() % 4096 == 0) progress->SetPosition(int(1000.0 * i / size));
+    if (fields.isEmpty()) {
+      for (; counted < i; ++counted)
+        lineNumber += data[counted] == QLatin1Char('\n');
+      rowLine = lineNumber;
+    }
     QString field;
     if (data[i] == QLatin1Char('"')) {
       ++i;
@@ -131,7 +202,7 @@ TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
       ++i;
     field += QStringView(data + start, i - start);
     fields << field;
-    if (i < size && data[i] == QLatin1Char(',')) {
+    if (i < size && data[i] == separator) {
       ++i;
       if (i == size) fields << QString();
       continue;
@@ -147,15 +218,69 @@ TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
   for (const QString& name : lines.front())
     table.Columns << name.trimmed();
   for (size_t l = 1; l < lines.size(); ++l) {
+    // More fields than columns: most often a decimal comma without quotes,
+    // which shifts every later field (the last one then often empty).
+    if (lines[l].size() > table.Columns.size())
+      throw SourceError(
+          path, QStringLiteral("line %1 has %2 fields, but the first line names %3 columns, so its values would "
+                               "be read in the wrong columns; no case was read. A number with a decimal comma "
+                               "(360,5) or a text holding the separator must be quoted (\"360,5\"), or the "
+                               "numbers written with a decimal point.")
+                    .arg(lineNumbers[l])
+                    .arg(lines[l].size())
+                    .arg(table.Columns.size()));
     QVariantList row;
     for (int c = 0; c < table.Columns.size(); ++c)
-      row << (c < lines[l].size() ? CellOf(lines[l][c]) : QVariant());
+      row << (c < lines[l].size() ? CellOf(lines[l][c], separator != QLatin1Char(',')) : QVariant());
     table.Rows.push_back(row);
+    table.RowNumbers.push_back(lineNumbers[l]);
   }
   return table;
 }
 
 namespace {
+
+// The columns a run reads of a spreadsheet source.
+const char* const SourceColumns[] = {"location", "farm", "plot", "crop", "pesticide_id", "pesticide",
+                                     "MSTACKED", "M",    "N",    "DT",   "DRIFT",        "DRIFTDITCH"};
+
+// The table of a spreadsheet as the run reads it: the columns it reads, in
+// their order, and each row's own number; other columns are left out,
+// however many there are. A column the run reads given twice (without
+// regard to case) is refused: which one is meant cannot be known.
+TSourceTable ColumnsTheRunReads(const QString& path, TSourceTable table) {
+  TSourceTable kept;
+  std::vector<int> from;
+  for (const char* name : SourceColumns) {
+    int found = -1;
+    for (int c = 0; c < table.Columns.size(); ++c) {
+      if (table.Columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) != 0) continue;
+      if (found >= 0)
+        throw SourceError(path, QStringLiteral("the column \"%1\" is there twice (columns %2 and %3), so which "
+                                               "values to use cannot be known; no case was read. Remove or rename "
+                                               "one of them.")
+                                    .arg(QLatin1String(name))
+                                    .arg(found + 1)
+                                    .arg(c + 1));
+      found = c;
+    }
+    if (found < 0) continue;
+    kept.Columns << table.Columns[found];
+    from.push_back(found);
+  }
+  kept.Columns << QLatin1String(SourceRowColumn);
+  kept.Rows.reserve(table.Rows.size());
+  for (size_t r = 0; r < table.Rows.size(); ++r) {
+    const QVariantList& cells = table.Rows[r];
+    QVariantList row;
+    row.reserve(static_cast<qsizetype>(from.size()) + 1);
+    for (int c : from)
+      row << cells.value(c);
+    row << (r < table.RowNumbers.size() ? table.RowNumbers[r] : static_cast<int>(r) + 2);
+    kept.Rows.push_back(std::move(row));
+  }
+  return kept;
+}
 
 // Copies the rows into table ApplicationScenarios of the in-memory database
 // the Tavex connection now points at.
@@ -218,12 +343,20 @@ void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress,
 
 QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind, TProgress* progress) {
   TDataSet* source = data.aqryAPSbatch;
+  // No export may replace the source the cases came from.
+  SetReadFile(&data, BatchSourceRole, path, QStringLiteral("the batch source"));
+  // A pipe or a device would block the reader or be read only once.
+  if (const QFileInfo info(path); info.exists() && !info.isFile())
+    return QStringLiteral("Cannot read \"%1\": it is not a regular file (a folder, a device or a pipe). Choose the "
+                          "file itself.")
+        .arg(Native(path));
   try {
     if (kind == bkSpreadsheet) {
       data.CloseDatabase(dkTavex);
       manager.TavexDatabaseName.clear();
       const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      const TSourceTable table = csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path);
+      const TSourceTable table =
+          ColumnsTheRunReads(path, csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path));
       StoreTable(data, table, progress);
       if (progress) progress->SetStep(QStringLiteral("Reading the cases"));
       source->SetSQL(QStringLiteral("SELECT * FROM \"%1\";").arg(TemplateSheet));
@@ -249,10 +382,10 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       if (!QFileInfo::exists(path))
         return QStringLiteral("Cannot read \"%1\": the file does not exist.").arg(Native(path));
       if (!manager.OpenTavexDatabase(path)) {
+        const QString cause = manager.LastFailure.isEmpty() ? OpenFailureCause(path, data.LastOpenError())
+                                                            : manager.LastFailure + QLatin1Char('.');
         data.CloseDatabase(dkTavex);
-        return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2.")
-            .arg(Native(path),
-                 manager.LastFailure.isEmpty() ? QStringLiteral("the database cannot be opened") : manager.LastFailure);
+        return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2").arg(Native(path), cause);
       }
       if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
       source->SetSQL(QLatin1String(Sql::TavexCases));

@@ -19,7 +19,15 @@ enum TBatchSourceKind : int { bkNone = -1, bkSpreadsheet = 0, bkTavex = 1 };
 struct TSourceTable {
   QStringList Columns;
   std::vector<QVariantList> Rows;
+  // The file's own number of each row (sheet row or line, from 1), for the
+  // report: blank rows are no case but keep their numbers. Empty when the
+  // rows follow the header without a gap.
+  std::vector<int> RowNumbers;
 };
+
+// The column of a spreadsheet source's stored cases that holds each case's
+// own row number in its file.
+inline constexpr char SourceRowColumn[] = "source_row";
 
 // The sheet of the batch template that holds the cases.
 inline constexpr char TemplateSheet[] = "ApplicationScenarios";
@@ -34,9 +42,12 @@ TBatchSourceKind BatchSourceKindOf(const QString& path);
 // Reads sheet ApplicationScenarios of an Excel 97-2003 workbook, row 1 the
 // column names. Throws EZelvanError with a message that names the file.
 TSourceTable ReadWorkbookSource(const QString& path);
-// Reads a comma-separated file, the first line the column names; fields may
-// be quoted ("a, b", "say ""x"""). Numbers (with a decimal point) become
-// numbers. Throws EZelvanError with a message.
+// Reads a comma-, semicolon- or tab-separated file (the separator its first
+// line holds most), the first line the column names; fields may be quoted
+// ("a, b", "say ""x"""). UTF-8, UTF-16 with its byte order mark, else
+// Windows-1252. Numbers (with a decimal point) become numbers. A row with
+// more fields than the header is refused, naming its line. Throws
+// EZelvanError with a message.
 TSourceTable ReadCsvSource(const QString& path, TProgress* progress = nullptr);
 
 // Opens a batch source as the data module's batch query (aqryAPSbatch): a

@@ -8,6 +8,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <climits>
 #include <unordered_map>
 
 TBatchChoices ChoicesOf(const TPRA& pra) {
@@ -68,7 +69,7 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
     c.Plot = text(plot);
     c.Crop = text(crop);
     c.Pesticide = text(pesticide);
-    if (const std::optional<double> pe = number(id)) c.PeId = static_cast<int>(CaseWholeNumber(pe));
+    if (const std::optional<double> pe = number(id)) c.PeId = CaseWholeNumber(pe);
     c.MStacked = number(mstacked);
     c.M = number(m);
     c.N = number(n);
@@ -100,7 +101,7 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
   bool found[std::size(items)];
   for (size_t t = 0; t < std::size(items); ++t)
     found[t] = chosen.GetTopic(items[t].first)->LoadById(items[t].second);
-  std::unordered_map<int, std::unique_ptr<TPRA>> pesticides; // by id; nullptr: no such pesticide
+  std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides; // by id; nullptr: no such pesticide
   for (int i = 0; i < count; ++i) {
     if (progress) {
       if (progress->Cancelled()) return false;
@@ -108,13 +109,16 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
     }
     const TBatchCase& c = cases[i];
     auto pra = std::make_unique<TPRA>(catalogue);
-    // An id of 0 finds no item: the topic keeps what a new PRA holds.
-    const int peId = c.PeId.value_or(0);
-    auto known = pesticides.find(peId);
+    // An id of 0 finds no item: the topic keeps what a new PRA holds. An id
+    // beyond an int finds none either, as the validation said (it never
+    // wraps to another pesticide's).
+    const long long given = c.PeId.value_or(0);
+    const int peId = given >= INT_MIN && given <= INT_MAX ? static_cast<int>(given) : 0;
+    auto known = pesticides.find(given);
     if (known == pesticides.end()) {
       auto loaded = std::make_unique<TPRA>(catalogue);
-      if (!loaded->PesticideTopic->LoadById(peId)) loaded.reset();
-      known = pesticides.emplace(peId, std::move(loaded)).first;
+      if (peId == 0 || !loaded->PesticideTopic->LoadById(peId)) loaded.reset();
+      known = pesticides.emplace(given, std::move(loaded)).first;
     }
     const bool pesticideFound = known->second != nullptr;
     if (pesticideFound) {

@@ -43,7 +43,7 @@ TBatchChoices ChoicesOf(const TPRA& pra);
 struct TBatchCase {
   int Record = 0; // 1-based number of the source row
   QString Location, Farm, Plot, Crop, Pesticide;
-  std::optional<int> PeId;
+  std::optional<long long> PeId; // as the source gives it: an id beyond an int finds no pesticide
   std::optional<double> MStacked, M, N, DT, Drift, DriftDitch;
 };
 

@@ -12,6 +12,7 @@
 
 std::optional<double> CaseNumber(const QVariant& cell) {
   if (cell.isNull()) return std::nullopt;
+  double value;
   switch (cell.typeId()) {
   case QMetaType::Double:
   case QMetaType::Float:
@@ -19,10 +20,28 @@ std::optional<double> CaseNumber(const QVariant& cell) {
   case QMetaType::LongLong:
   case QMetaType::UInt:
   case QMetaType::ULongLong:
-    return cell.toDouble();
-  default:
-    return std::nullopt; // text in a number column is no number
+    value = cell.toDouble();
+    break;
+  case QMetaType::QString: {
+    // A number stored as text (a column typed TEXT, as a CSV import makes
+    // it) is the number, read as a CSV source reads it: it starts like a
+    // number and is one, with a decimal point. Other text is no number.
+    const QString text = cell.toString().trimmed();
+    const QChar first = text.isEmpty() ? QChar() : text.front();
+    if (!first.isDigit() && first != QLatin1Char('-') && first != QLatin1Char('+') && first != QLatin1Char('.'))
+      return std::nullopt;
+    bool ok = false;
+    value = text.toDouble(&ok);
+    if (!ok) return std::nullopt;
+    break;
   }
+  default:
+    return std::nullopt;
+  }
+  // An infinite or undefined dose is no value a run could use: it counts as
+  // missing, and is reported so.
+  if (!std::isfinite(value)) return std::nullopt;
+  return value;
 }
 
 long long CaseWholeNumber(const std::optional<double>& value) {
@@ -70,6 +89,7 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
     const auto column = [&](const char* name) { return source.FieldIndex(QLatin1String(name)); };
     const int mstacked = column("MSTACKED"), m = column("M"), n = column("N"), dt = column("DT");
     const int drift = column("DRIFT"), driftDitch = column("DRIFTDITCH");
+    const int ownRow = source.FieldIndex(QLatin1String(SourceRowColumn));
     const auto definition = [&](const char* name) { return catalogue.FindByName(QLatin1String(name)); };
     const TVariable *defMStacked = definition("MSTACKED"), *defM = definition("M"), *defN = definition("N"),
                     *defDT = definition("DT"), *defDrift = definition("DRIFT"),
@@ -126,7 +146,11 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
       QString message;
       if (defDT && !CheckCaseRange(*defDT, interval, message)) problems << QStringLiteral(" - Dt: ") + message;
       if (CaseWholeNumber(nValue) == 1 && interval > 0) problems << QStringLiteral(" - N = 1: dT has to be zero!");
-      if (nValue.value_or(0) > 1 && CaseWholeNumber(dtValue) == 0)
+      if (nValue.value_or(0) > 1 && !spreadsheet && !dtValue)
+        // The interval of a Tavex case comes from its dates: none means they could not be read.
+        problems << QStringLiteral(" - Dt: the dates of the applications cannot be read; write them as "
+                                   "YYYY-MM-DD (2024-05-31) in column DATE");
+      else if (nValue.value_or(0) > 1 && CaseWholeNumber(dtValue) == 0)
         problems << QStringLiteral(" - N > 0: dT can not be zero!");
       if (spreadsheet) {
         const auto checkDrift = [&](int c, const TVariable* def, const char* caption) {
@@ -139,7 +163,9 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
         checkDrift(driftDitch, defDriftDitch, "DriftDitch");
       }
       if (problems.isEmpty()) continue;
-      report << (spreadsheet ? QStringLiteral("Row %1 (record %2):").arg(row + 2).arg(row + 1)
+      // The file's own row number: blank rows before keep theirs.
+      const int own = ownRow >= 0 ? source.RowValue(row, ownRow).toInt() : row + 2;
+      report << (spreadsheet ? QStringLiteral("Row %1 (record %2):").arg(own).arg(row + 1)
                              : QStringLiteral("Record %1:").arg(row + 1));
       report << problems;
     }

@@ -22,8 +22,8 @@ struct TBatchValidation {
 inline constexpr char EmptyBatchSourceWarning[] =
     "The selected Application Scenario Batch file does not contain any records.\r\nSelect another file.";
 
-// A cell of a numeric column: the number, or nothing when it is empty or
-// not a number.
+// A cell of a numeric column: the number (also when stored as text), or
+// nothing when it is empty, not a number, or not finite.
 std::optional<double> CaseNumber(const QVariant& cell);
 // A number read as a whole number: rounded to the nearest, a half to the
 // even neighbour; nothing reads as 0.

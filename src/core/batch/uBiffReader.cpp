@@ -64,7 +64,7 @@ class TSegments {
     return !AtEnd() && at_ + n <= parts_[part_].Size;
   }
   std::uint8_t Byte() {
-    if (!Need(1)) throw std::runtime_error("truncated");
+    if (!Need(1)) throw std::runtime_error("a record ends too early");
     return static_cast<std::uint8_t>(parts_[part_].Data[at_++]);
   }
   std::uint16_t Word() {
@@ -77,7 +77,7 @@ class TSegments {
   }
   void Skip(std::uint32_t n) {
     while (n > 0) {
-      if (!Need(1)) throw std::runtime_error("truncated");
+      if (!Need(1)) throw std::runtime_error("a record ends too early");
       const std::uint32_t step = std::min<std::uint32_t>(n, parts_[part_].Size - at_);
       at_ += step;
       n -= step;
@@ -91,7 +91,7 @@ class TSegments {
       if (at_ >= (AtEnd() ? 0 : parts_[part_].Size)) {
         ++part_;
         at_ = 0;
-        if (AtEnd()) throw std::runtime_error("truncated");
+        if (AtEnd()) throw std::runtime_error("a record ends too early");
         wide = (parts_[part_].Data[at_++] & 1) != 0;
       }
       const TRecord& r = parts_[part_];
@@ -102,7 +102,7 @@ class TSegments {
         text += wide ? QChar(U16(p)) : QChar(static_cast<uchar>(*p));
         at_ += wide ? 2 : 1;
       }
-      if (n == 0 && room == 0 && at_ < r.Size) throw std::runtime_error("split character");
+      if (n == 0 && room == 0 && at_ < r.Size) throw std::runtime_error("a character is split between records");
     }
     return text;
   }
@@ -163,19 +163,25 @@ QByteArray ReadWorkbookStream(const QString& path) {
   return data;
 }
 
-// The records from an offset to the EOF of that substream.
+// The records from an offset to the EOF of that substream. Records that run
+// past the end of the stream, or a substream without its EOF, are a damaged
+// workbook: what was read of it would be part of the cases.
 std::vector<TRecord> Records(const QByteArray& stream, qsizetype from) {
   std::vector<TRecord> records;
   qsizetype at = from;
   while (at + 4 <= stream.size()) {
     const std::uint16_t type = U16(stream.constData() + at), size = U16(stream.constData() + at + 2);
-    if (at + 4 + size > stream.size()) break;
+    if (at + 4 + size > stream.size()) throw std::runtime_error("a record runs past the end of the file");
     records.push_back({type, stream.constData() + at + 4, size});
     at += 4 + size;
-    if (type == rtEOF) break;
+    if (type == rtEOF) return records;
   }
-  return records;
+  throw std::runtime_error("the file ends before the end of the sheet");
 }
+
+// A sheet of this format has 256 columns: a cell beyond is a damaged record,
+// never a reason to make room for 65,536 columns.
+constexpr int ColumnCount = 256;
 
 // A record and the CONTINUE records after it.
 std::vector<TRecord> WithContinues(const std::vector<TRecord>& records, size_t& i) {
@@ -224,6 +230,7 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
     std::vector<QVariantList> grid;
     int lastColumn = -1;
     const auto put = [&](int row, int column, const QVariant& v) {
+      if (column >= ColumnCount) throw std::runtime_error("a cell lies beyond the last column of a sheet");
       if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isEmpty())) return;
       if (row >= static_cast<int>(grid.size())) grid.resize(row + 1);
       QVariantList& cells = grid[row];
@@ -239,7 +246,9 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
       const int row = U16(r.Data), column = U16(r.Data + 2);
       switch (r.Type) {
       case rtLabelSST:
-        if (r.Size >= 10 && U32(r.Data + 6) < sst.size()) put(row, column, sst[U32(r.Data + 6)]);
+        if (r.Size < 10) break;
+        if (U32(r.Data + 6) >= sst.size()) throw std::runtime_error("a text cell points past the table of texts");
+        put(row, column, sst[U32(r.Data + 6)]);
         break;
       case rtLabel: {
         std::vector<TRecord> parts = WithContinues(sheet, i);
@@ -295,11 +304,14 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
       while (row.size() <= lastColumn)
         row << QVariant();
       table.Rows.push_back(std::move(row));
+      table.RowNumbers.push_back(static_cast<int>(r) + 1);
     }
     return table;
   } catch (const EZelvanError&) {
     throw;
-  } catch (const std::runtime_error&) {
-    throw SourceError(path, QStringLiteral("the workbook is damaged (a record ends too early)."));
+  } catch (const std::runtime_error& e) {
+    throw SourceError(path, QStringLiteral("the workbook is damaged (%1), so no case was read. Open it in a "
+                                           "spreadsheet program and save it again as Excel 97-2003 (.xls).")
+                                .arg(QString::fromLatin1(e.what())));
   }
 }

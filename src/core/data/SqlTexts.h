@@ -42,11 +42,18 @@ inline constexpr char PesticideList[] = "SELECT ID, AI_NAME, CASNR FROM EXPORT_0
 // crop, pesticide and plot area, in the order of those columns (record numbers
 // stay the same from run to run). DT is the mean interval in days between the
 // applications of a case, NULL for a single application.
+// 1 when a Tavex quantity is text that is not a plain number (digits, a
+// decimal point, an exponent), else 0.
+#define TAVEX_NOT_A_NUMBER                                                                                             \
+  "(typeof(AIQUANT) = 'text' AND (trim(AIQUANT) GLOB '*[^0-9.eE+-]*' OR NOT trim(AIQUANT) GLOB '*[0-9]*'))"
 inline constexpr char TavexCases[] =
     "SELECT FLOW_PESTICIDE_AI.LOC3NAME AS location, FLOW_PESTICIDE_AI.AECODE AS farm, FLOW_PESTICIDE_AI.LA AS PLOT, "
     "FLOW_PESTICIDE_AI.CROP1 AS CROP, FLOW_PESTICIDE_AI.AIID AS pesticide_id, FLOW_PESTICIDE_AI.AINAME AS pesticide, "
-    "Sum([AIQUANT])/([AREAM2]/10000.0) AS MSTACKED, "
-    "(Sum([AIQUANT])/([AREAM2]/10000.0))/Count([AEID]) AS M, "
+    // A quantity that is no number (text such as 'abc' or '54,1', which SQLite
+    // would sum as 0 or 54) makes the case's doses missing, and reported so.
+    "CASE WHEN Max(" TAVEX_NOT_A_NUMBER ") THEN NULL ELSE Sum([AIQUANT])/([AREAM2]/10000.0) END AS MSTACKED, "
+    "CASE WHEN Max(" TAVEX_NOT_A_NUMBER ") THEN NULL ELSE (Sum([AIQUANT])/([AREAM2]/10000.0))/Count([AEID]) END "
+    "AS M, "
     "Count(FLOW_PESTICIDE_AI.AEID) AS N, "
     "CASE WHEN Count(FLOW_PESTICIDE_AI.AEID)>1 "
     "THEN (julianday(Max([DATE]))-julianday(Min([DATE])))/(Count(FLOW_PESTICIDE_AI.AEID)-1) ELSE Null END AS DT "

@@ -13,6 +13,7 @@
 #include "core/report/uExport.h"
 
 #include <QFile>
+#include <cstring>
 #include <numeric>
 
 namespace {
@@ -406,4 +407,226 @@ TEST_F(BatchFixture, AnAreaWhoseScenarioIsNotChosenIsNotCalculated) {
   EXPECT_EQ(partial[0]->TerrestrialName, NotChosenText);
   EXPECT_EQ(partial[0]->BeesName, NotChosenText);
   EXPECT_EQ(full[0]->TerrestrialName, "");
+}
+
+namespace {
+
+// A workbook of five cases whose texts are long enough that its stream is
+// kept in the container's own sectors, not its small-stream area: damage
+// done to the file's bytes is damage to the stream.
+QByteArray FiveCaseWorkbook(const QString& path) {
+  {
+    TXlsWriter w(path);
+    w.AddSheet("ApplicationScenarios");
+    const QStringList names = Header.trimmed().split(',');
+    for (int c = 0; c < names.size(); ++c)
+      w.SetText(0, c, names[c]);
+    for (int r = 1; r <= 5; ++r) {
+      w.SetText(r, 0, QStringLiteral("Location %1 ").arg(r) + QString(1500, QChar('a' + r)));
+      w.SetText(r, 1, "F");
+      w.SetText(r, 2, QStringLiteral("P%1").arg(r));
+      w.SetText(r, 3, "wheat");
+      w.SetNumber(r, 4, 1);
+      w.SetText(r, 5, "Glyphosate");
+      w.SetNumber(r, 6, 1000.123456789 + r);
+      w.SetNumber(r, 7, 500.123456789 + r);
+      w.SetNumber(r, 8, 2);
+      w.SetNumber(r, 9, 14);
+    }
+    w.Save();
+  }
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Where a NUMBER cell of the value starts its value bytes in the file.
+qsizetype NumberAt(const QByteArray& file, double value) {
+  return file.indexOf(QByteArray(reinterpret_cast<const char*>(&value), 8));
+}
+
+void PutU16(QByteArray& file, qsizetype at, std::uint16_t v) {
+  file[at] = static_cast<char>(v & 0xFF);
+  file[at + 1] = static_cast<char>(v >> 8);
+}
+
+} // namespace
+
+// A workbook whose records do not fit together is damaged, named so, and
+// gives no case at all: never some of them, never a huge allocation.
+TEST_F(BatchFixture, ADamagedWorkbookGivesNoCaseAndSaysItIsDamaged) {
+  const QByteArray good = FiveCaseWorkbook(dir.filePath("good.xls"));
+  ASSERT_EQ(Open(dir.filePath("good.xls")), "");
+  ASSERT_EQ(data.aqryAPSbatch->RecordCount(), 5);
+  const qsizetype m3 = NumberAt(good, 503.123456789); // M of case 3: the record's value
+  ASSERT_GT(m3, 10);
+  // The Workbook stream's size in its directory entry.
+  const QByteArray name = QByteArray("W\0o\0r\0k\0b\0o\0o\0k\0", 16);
+  const qsizetype entry = good.indexOf(name);
+  ASSERT_GT(entry, 0);
+  std::uint32_t streamSize;
+  std::memcpy(&streamSize, good.constData() + entry + 0x78, 4);
+  ASSERT_GT(streamSize, 8192u);
+
+  QByteArray farColumn = good;
+  PutU16(farColumn, m3 - 4, 65535); // the cell's column
+  QByteArray longRecord = good;
+  PutU16(longRecord, m3 - 8, 65000); // the record's length
+  QByteArray cut = good;
+  const std::uint32_t shorter = streamSize - 40; // the sheet's last records and its end are lost
+  std::memcpy(cut.data() + entry + 0x78, &shorter, 4);
+  QByteArray badText = good;
+  // The location of case 2: a text cell (row 2, column 0) pointing past the table of texts.
+  const QByteArray label = QByteArray("\xFD\x00\x0A\x00\x02\x00\x00\x00", 8);
+  const qsizetype at = good.indexOf(label);
+  ASSERT_GT(at, 0);
+  badText[at + 10] = '\xFF';
+  badText[at + 11] = '\xFF';
+  const std::pair<const char*, QByteArray> cases[] = {
+      {"column.xls", farColumn}, {"length.xls", longRecord}, {"cut.xls", cut}, {"text.xls", badText}};
+  for (const auto& [file, bytes] : cases) {
+    ASSERT_EQ(Open(dir.filePath("good.xls")), "");
+    const QString error = Open(Write(file, bytes));
+    EXPECT_TRUE(error.contains(file)) << file << ": " << error;
+    EXPECT_TRUE(error.contains("damaged")) << file << ": " << error;
+    EXPECT_TRUE(error.contains("no case was read")) << file << ": " << error;
+    EXPECT_FALSE(data.aqryAPSbatch->Active()) << file;
+  }
+}
+
+// CSV files as spreadsheet programs write them are read as they are meant,
+// or refused with the line and the cause; never read shifted or mangled.
+TEST_F(BatchFixture, CsvAsSpreadsheetProgramsWriteIt) {
+  const QByteArray good = "North,F1,P1,wheat,1,Glyphosate,1000,500,2,14,,\n";
+  QByteArray wide = Header.trimmed().toUtf8();
+  QByteArray wideRow = good.trimmed();
+  for (int c = 0; c < 2500; ++c) {
+    wide += ",extra" + QByteArray::number(c);
+    wideRow += ",x";
+  }
+  QByteArray utf16("\xFF\xFE", 2);
+  for (const QChar ch : Header + "S\u00fcd,F1,P1,wheat,1,Glyphosate,1000,500,2,14,,\n")
+    utf16 += QByteArray(reinterpret_cast<const char*>(&ch), 2);
+  const struct {
+    const char* File;
+    QByteArray Content;
+    const char* Location; // of the first case; nullptr: refused
+    double M;
+    const char* Error;
+  } cases[] = {
+      {"semicolon.csv",
+       QString(Header).replace(',', ';').toUtf8() + "North;F1;P1;wheat;1;Glyphosate;1000;360,5;2;14;;\n", "North",
+       360.5, nullptr},
+      {"tab.csv",
+       QString(Header).replace(',', '\t').toUtf8() + "North\tF1\tP1\twheat\t1\tGlyphosate\t1000\t360.5\t2\t14\t\t\n",
+       "North", 360.5, nullptr},
+      {"cp1252.csv", Header.toUtf8() + "C\xF4te-d'Or,M\xFCller,P1,wheat,1,Glyphosate,1000,500,2,14,,\n",
+       "C\u00f4te-d'Or", 500, nullptr},
+      {"bom.csv", "\xEF\xBB\xBF" + Header.trimmed().toUtf8() + "\r\n" + good.trimmed() + "\r\n", "North", 500, nullptr},
+      {"utf16.csv", utf16, "S\u00fcd", 500, nullptr},
+      {"wide.csv", wide + "\n" + wideRow + "\n", "North", 500, nullptr},
+      {"trailing.csv", Header.trimmed().toUtf8() + ",,,\n" + good.trimmed() + ",,,\n", "North", 500, nullptr},
+      {"comma.csv", Header.toUtf8() + good + "\nNorth,F1,P2,wheat,1,Glyphosate,1000,360,5,2,14,,\n", nullptr, 0,
+       "line 4 has 13 fields"},
+      {"twice.csv", "location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFT,m\n" + good, nullptr, 0,
+       "\"M\" is there twice (columns 8 and 12)"},
+  };
+  for (const auto& c : cases) {
+    const QString error = Open(Write(c.File, c.Content));
+    if (!c.Location) {
+      EXPECT_TRUE(error.contains(c.Error)) << c.File << ": " << error;
+      EXPECT_TRUE(error.contains(c.File)) << error;
+      EXPECT_FALSE(data.aqryAPSbatch->Active());
+      continue;
+    }
+    ASSERT_EQ(error, "") << c.File;
+    const std::vector<TBatchCase> read = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
+    ASSERT_EQ(read.size(), 1u) << c.File;
+    EXPECT_EQ(read[0].Location, QString::fromUtf8(c.Location)) << c.File;
+    EXPECT_EQ(read[0].M, c.M) << c.File;
+    EXPECT_EQ(read[0].DT, 14.0) << c.File;
+    EXPECT_EQ(Validate(bkSpreadsheet).Report, QStringList()) << c.File;
+  }
+}
+
+// The report names the row a spreadsheet program shows: blank rows before
+// a case keep their numbers, in a CSV file and in a workbook.
+TEST_F(BatchFixture, TheReportNamesTheFilesOwnRowNumbers) {
+  const QString csv = Write("gaps.csv", (Header + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n"
+                                                  "\n"
+                                                  ",,,,,,,,,,,\n"
+                                                  "N,F,P2,C,0,x,10,5,1,0,,\n")
+                                            .toUtf8());
+  const QString xls = dir.filePath("gaps.xls");
+  {
+    TXlsWriter w(xls);
+    w.AddSheet("ApplicationScenarios");
+    const QStringList names = Header.trimmed().split(',');
+    for (int c = 0; c < names.size(); ++c)
+      w.SetText(0, c, names[c]);
+    const QVariantList rows[] = {{"N", "F", "P1", "C", 1, "Glyphosate", 10, 5, 2, 7},
+                                 {"N", "F", "P2", "C", 0, "x", 10, 5, 1, 0}};
+    for (int r = 0; r < 2; ++r)
+      for (int c = 0; c < rows[r].size(); ++c)
+        rows[r][c].typeId() == QMetaType::QString ? w.SetText(1 + 3 * r, c, rows[r][c].toString())
+                                                  : w.SetNumber(1 + 3 * r, c, rows[r][c].toDouble());
+    w.Save();
+  }
+  for (const QString& path : {csv, xls}) {
+    ASSERT_EQ(Open(path), "") << path;
+    ASSERT_EQ(data.aqryAPSbatch->RecordCount(), 2);
+    EXPECT_EQ(Validate(bkSpreadsheet).Report, ReportHead + QStringList({"Row 5 (record 2):", " - Pesticide id: zero"}))
+        << path;
+  }
+}
+
+// A Tavex table whose columns are all typed TEXT (as a CSV import into SQLite
+// makes them) gives the same cases as a typed one; a quantity that is no
+// plain number makes the doses missing and is reported, never summed as 0
+// or cut to its whole part; an id beyond an int is used as validated.
+TEST_F(BatchFixture, TavexTextColumnsAndOddValuesAreReadAsValidated) {
+  TFixtureFile tavex(R"SQL(
+CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME TEXT, AEID TEXT, AECODE TEXT, LA TEXT, CROP1 TEXT, AIID TEXT,
+  AINAME TEXT, AREAM2 TEXT, AIQUANT TEXT, "DATE" TEXT);
+INSERT INTO FLOW_PESTICIDE_AI VALUES
+ ('A', '1', 'F', 'P1', 'Apple', '1', 'Glyphosate', '5000', '100', '2024-05-01'),
+ ('A', '2', 'F', 'P1', 'Apple', '1', 'Glyphosate', '5000', '50.5', '2024-05-11'),
+ ('B', '3', 'F', 'P2', 'Apple', '1', 'Glyphosate', '10000', 'abc', '2024-05-01'),
+ ('C', '4', 'F', 'P3', 'Apple', '1', 'Glyphosate', '10000', '54,1', '2024-05-01'),
+ ('D', '5', 'F', 'P4', 'Apple', '4294967297', 'Glyphosate', '10000', '10', '2024-05-01');
+)SQL",
+                     "tavex.sqlite");
+  ASSERT_EQ(Open(tavex.Path()), "");
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkTavex);
+  ASSERT_EQ(cases.size(), 4u);
+  EXPECT_EQ(cases[0].PeId, 1);
+  EXPECT_DOUBLE_EQ(*cases[0].MStacked, 301.0); // 150.5 g on half a hectare
+  EXPECT_EQ(cases[0].DT, 10.0);
+  for (int c : {1, 2}) {
+    EXPECT_FALSE(cases[c].M.has_value()) << c;
+    EXPECT_FALSE(cases[c].MStacked.has_value()) << c;
+  }
+  EXPECT_EQ(cases[3].PeId, 4294967297LL);
+  EXPECT_EQ(Validate(bkTavex).Report,
+            ReportHead +
+                QStringList({"Record 2:", " - M Stacked: missing or not an integer", " - M: missing or not an integer",
+                             "Record 3:", " - M Stacked: missing or not an integer", " - M: missing or not an integer",
+                             "Record 4:", " - Pesticide id: invalid (does not exist in AI database)."}));
+  // The run assesses no pesticide for the id that does not exist, not pesticide 1.
+  std::vector<std::unique_ptr<TPRA>> pras;
+  ASSERT_TRUE(RunBatch(cases, TBatchChoices(), manager.Service->VariableList, nullptr, pras));
+  EXPECT_EQ(pras[0]->PesticideName, "Glyphosate");
+  EXPECT_EQ(pras[3]->PesticideName, "");
+  EXPECT_EQ(pras[3]->AiId, 0);
+}
+
+// An infinite dose is no dose: reported as missing and not used.
+TEST_F(BatchFixture, AnInfiniteDoseIsReportedAndNotUsed) {
+  ASSERT_EQ(Open(Write("inf.csv", (Header + "N,F,P1,C,1,Glyphosate,inf,-inf,1,0,,\n").toUtf8())), "");
+  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
+  ASSERT_EQ(cases.size(), 1u);
+  EXPECT_FALSE(cases[0].M.has_value());
+  EXPECT_FALSE(cases[0].MStacked.has_value());
+  EXPECT_EQ(Validate(bkSpreadsheet).Report,
+            ReportHead + QStringList({"Row 2 (record 1):", " - M Stacked: missing or not an integer",
+                                      " - M: missing or not an integer"}));
 }
