@@ -70,8 +70,6 @@ void TAssessCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TAssessCommand::LoadAndCalculate(const QCommandLineParser& parser, TSession& session) {
-  if (!parser.positionalArguments().isEmpty())
-    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
   if (!parser.isSet(QStringLiteral("main")) || !parser.isSet(QStringLiteral("ai")))
     return Fail(2, QStringLiteral("%1: --main FILE and --ai FILE are required").arg(QLatin1String(Name())));
 

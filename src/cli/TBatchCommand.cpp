@@ -10,6 +10,7 @@
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
+#include "core/report/uSafeWrite.h"
 #include "core/report/uValueText.h"
 
 #include <QDateTime>
@@ -49,12 +50,13 @@ QJsonValue Optional(const std::optional<double>& v) {
 
 QString TBatchCommand::Description() const {
   return QStringLiteral(
-      "Runs every case of a batch source (.xls or .csv spreadsheet, .sqlite or .db Tavex database) through all six "
-      "assessments, as the batch page does. The application scheme and scenarios are those of --pra, overridden "
+      "Runs every case of a batch source (.xls or .csv spreadsheet, .sqlite, .db or .mdb Tavex database) through all "
+      "six assessments, as the batch page does. The application scheme and scenarios are those of --pra, overridden "
       "by the single options; a choice not made stays unchosen. The validation report goes to stderr first. "
       "--out writes the batch workbook. --shard K/N runs only the cases c with (c - 1) mod N = K - 1 (case "
       "numbers stay those of the whole source), so N processes can share a source. Exit codes: 0 done, 1 an "
-      "empty or unreadable source or a failed export, 2 bad arguments.");
+      "empty or unreadable source, an --out that is one of the run's files or no regular file, a shard without "
+      "cases when --out is given (no workbook is written), or a failed export; 2 bad arguments.");
 }
 
 QStringList TBatchCommand::Formats() const {
@@ -76,15 +78,21 @@ void TBatchCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TBatchCommand::Execute(const QCommandLineParser& parser) {
-  if (!parser.positionalArguments().isEmpty())
-    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
   for (const char* required : {"main", "ai", "source"})
     if (!parser.isSet(QLatin1String(required)))
       return Fail(2, QStringLiteral("batch: --main FILE, --ai FILE and --source FILE are required"));
   const QString path = parser.value(QStringLiteral("source"));
   const TBatchSourceKind kind = BatchSourceKindOf(path);
   if (kind == bkNone)
-    return Fail(2, QStringLiteral("batch: the source must end in .xls, .csv, .sqlite or .db: \"%1\"").arg(path));
+    return Fail(2, QStringLiteral("batch: the source must end in .xls, .csv, .sqlite, .db or .mdb: \"%1\"").arg(path));
+  const QString out = parser.value(QStringLiteral("out"));
+  if (parser.isSet(QStringLiteral("out"))) {
+    if (out.isEmpty()) return Fail(2, QStringLiteral("batch: --out needs a file name"));
+    if (const QString refusal =
+            WriteRefusal(out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai")), path});
+        !refusal.isEmpty())
+      return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
+  }
   int shard = 1, shards = 1;
   if (parser.isSet(QStringLiteral("shard"))) {
     const QRegularExpressionMatch m =
@@ -151,6 +159,9 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
       if (static_cast<int>(i % shards) == shard - 1) mine.push_back(std::move(cases[i]));
     cases.swap(mine);
   }
+  // An empty workbook would pass for a result: refuse instead, and say so.
+  if (cases.empty() && parser.isSet(QStringLiteral("out")))
+    return Fail(1, QStringLiteral("shard %1/%2 holds no case: \"%3\" was not written").arg(shard).arg(shards).arg(out));
   std::vector<std::unique_ptr<TPRA>> pras;
   RunBatch(cases, choices, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
   if (parser.isSet(QStringLiteral("out"))) {
@@ -161,8 +172,8 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
         RunDescription(QFileInfo(parser.value(QStringLiteral("main"))).absoluteFilePath(),
                        QFileInfo(parser.value(QStringLiteral("ai"))).absoluteFilePath(),
                        QFileInfo(path).absoluteFilePath(), QString(), QDateTime::currentDateTime());
-    ExportPRAsToExcel(list, &description, parser.value(QStringLiteral("out")),
-                      TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(), QStringLiteral("batch"));
+    ExportPRAsToExcel(list, &description, out, TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(),
+                      QStringLiteral("batch"));
   }
 
   if (Format() == QLatin1String("json")) {

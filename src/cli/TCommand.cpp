@@ -67,6 +67,14 @@ int TCommand::Run(const QStringList& args) {
     Out() << parser.helpText();
     return 0;
   }
+  // No command takes a bare argument; an option with one value given twice
+  // would silently keep the last.
+  if (!parser.positionalArguments().isEmpty())
+    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
+  const QStringList repeatable = Repeatable();
+  for (const QString& name : parser.optionNames())
+    if (parser.values(name).size() > 1 && !repeatable.contains(name))
+      return Fail(2, QStringLiteral("--%1 given more than once").arg(name));
   if (!formats.isEmpty()) {
     format_ = parser.value(QStringLiteral("format"));
     if (!formats.contains(format_)) return Fail(2, QStringLiteral("unknown format \"%1\"").arg(format_));

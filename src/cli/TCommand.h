@@ -38,6 +38,8 @@ class TCommand {
   // The formats a command's --format accepts, the first the default; none
   // when it has no --format.
   virtual QStringList Formats() const { return {}; }
+  // The options that may be given more than once, each value counting.
+  virtual QStringList Repeatable() const { return {}; }
   virtual QString Description() const = 0;
   // The chosen --format (valid once Execute runs).
   const QString& Format() const { return format_; }

@@ -12,7 +12,7 @@ QString TValidateCommand::Description() const {
   return QStringLiteral(
       "Reads a batch source and prints the validation report of the batch page, one line per line, nothing when "
       "there is no problem. The kind follows the extension: .xls or .csv spreadsheet (first row the column names), "
-      ".sqlite or .db Tavex result database. Exit codes: 0 checked, 1 an empty or unreadable source, 2 bad "
+      ".sqlite, .db or .mdb Tavex result database. Exit codes: 0 checked, 1 an empty or unreadable source, 2 bad "
       "arguments.");
 }
 
@@ -23,15 +23,14 @@ void TValidateCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TValidateCommand::Execute(const QCommandLineParser& parser) {
-  if (!parser.positionalArguments().isEmpty())
-    return Fail(2, QStringLiteral("unexpected argument \"%1\"").arg(parser.positionalArguments().first()));
   for (const char* required : {"main", "ai", "source"})
     if (!parser.isSet(QLatin1String(required)))
       return Fail(2, QStringLiteral("validate: --main FILE, --ai FILE and --source FILE are required"));
   const QString path = parser.value(QStringLiteral("source"));
   const TBatchSourceKind kind = BatchSourceKindOf(path);
   if (kind == bkNone)
-    return Fail(2, QStringLiteral("validate: the source must end in .xls, .csv, .sqlite or .db: \"%1\"").arg(path));
+    return Fail(2,
+                QStringLiteral("validate: the source must end in .xls, .csv, .sqlite, .db or .mdb: \"%1\"").arg(path));
 
   TSession session;
   if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);

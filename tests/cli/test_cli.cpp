@@ -2,6 +2,7 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -430,4 +431,88 @@ TEST_F(Cli, ReportWritesTheAssessmentWithTheDatabasesHashes) {
   const TRun missing = Run({"report", "--main", main, "--ai", ai, "--out", dir.filePath("no/such/r.pdf")});
   EXPECT_EQ(missing.Code, 1);
   EXPECT_TRUE(missing.Err.contains("no/such/r.pdf")) << missing.Err.toStdString();
+}
+
+namespace {
+
+QByteArray Content(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(Cli, AnOutputThatIsOneOfTheRunsFilesOrNotARegularFileIsRefusedAndKept) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n");
+  const QString tavex = dir.filePath("tavex.sqlite");
+  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/tavex-sample.sqlite", tavex));
+  QFile::setPermissions(tavex, QFile::ReadOwner | QFile::WriteOwner);
+  const QString link = dir.filePath("link.sqlite");
+  ASSERT_TRUE(QFile::link(main, link));
+  const QString fifo = dir.filePath("fifo.csv");
+  ASSERT_EQ(QProcess::execute("mkfifo", {fifo}), 0);
+  const QString dotted = dir.path() + "/./ai.sqlite";
+  const QStringList exportArgs{"export", "--main", main, "--ai", ai, "--pra", "#1"};
+  const QStringList batchArgs{"batch", "--main", main, "--ai", ai, "--pra", "#1"};
+  const struct {
+    QStringList Args;
+    QString Kept; // a file that must stay as it was
+    const char* Text;
+  } cases[] = {
+      {exportArgs + QStringList{"--out", main}, main, "the input file"},
+      {exportArgs + QStringList{"--out", ai, "--format", "csv"}, ai, "the input file"},
+      {exportArgs + QStringList{"--out", link}, main, "would be lost"},
+      {exportArgs + QStringList{"--out", dotted, "--format", "csv"}, ai, "would be lost"},
+      {batchArgs + QStringList{"--source", csv, "--out", csv}, csv, "would be lost"},
+      {batchArgs + QStringList{"--source", tavex, "--out", tavex}, tavex, "would be lost"},
+      {batchArgs + QStringList{"--source", tavex, "--out",
+                               dir.path() + "/../" + QFileInfo(dir.path()).fileName() + "/tavex.sqlite"},
+       tavex, "would be lost"},
+  };
+  for (const auto& c : cases) {
+    const QByteArray before = Content(c.Kept);
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.Code, 1) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(r.Err.contains(c.Text)) << r.Err.toStdString();
+    EXPECT_EQ(Content(c.Kept), before) << c.Args.join(' ').toStdString();
+  }
+  // A pipe stays a pipe, whichever format is written to it.
+  for (const char* format : {"xls", "csv"}) {
+    const TRun r = Run(exportArgs + QStringList{"--out", fifo, "--format", format});
+    EXPECT_EQ(r.Code, 1) << format;
+    EXPECT_TRUE(r.Err.contains("not a regular file")) << r.Err.toStdString();
+    EXPECT_FALSE(QFileInfo(fifo).isFile()) << format;
+    EXPECT_TRUE(QFileInfo::exists(fifo));
+  }
+  // A source that is a pipe is refused, not waited on.
+  const TRun piped = Run({"validate", "--main", main, "--ai", ai, "--source", fifo});
+  EXPECT_EQ(piped.Code, 1);
+  EXPECT_TRUE(piped.Err.contains("not a regular file")) << piped.Err.toStdString();
+}
+
+TEST_F(Cli, StrayArgumentsRepeatedOptionsAndAnEmptyShardAreRefused) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n");
+  const QString out = dir.filePath("x.xls");
+  const QStringList batch{"batch", "--main", main, "--ai", ai};
+  const struct {
+    QStringList Args;
+    int Code;
+    const char* Text;
+  } cases[] = {
+      {{"items", "--main", main, "--ai", ai, "stray"}, 2, "unexpected argument \"stray\""},
+      {{"catalogue", "--main", main, "stray"}, 2, "unexpected argument \"stray\""},
+      {batch + QStringList{"--source", csv, "--source", csv}, 2, "--source given more than once"},
+      {batch + QStringList{"--source", csv, "--out", out, "--out", out}, 2, "--out given more than once"},
+      {batch + QStringList{"--source", csv, "--pra", "#1", "--pra", "#2"}, 2, "--pra given more than once"},
+      {batch + QStringList{"--source", csv, "--format", "csv", "--format", "json"}, 2, "--format given more than once"},
+      {{"catalogue", "--main", main, "--main", ai}, 2, "--main given more than once"},
+      {batch + QStringList{"--source", csv, "--out", ""}, 2, "--out needs a file name"},
+      {batch + QStringList{"--source", csv, "--pra", "#1", "--shard", "2/2", "--out", out}, 1, "holds no case"},
+  };
+  for (const auto& c : cases) {
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.Code, c.Code) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(r.Err.contains(c.Text)) << r.Err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
+  }
 }
