@@ -84,7 +84,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   const QString path = parser.value(QStringLiteral("source"));
   const TBatchSourceKind kind = BatchSourceKindOf(path);
   if (kind == bkNone)
-    return Fail(2, QStringLiteral("batch: the source must end in .xls, .csv, .sqlite, .db or .mdb: \"%1\"").arg(path));
+    return Fail(2, QStringLiteral("batch: the source must be %1: \"%2\"").arg(QLatin1String(BatchSourceKinds), path));
   const QString out = parser.value(QStringLiteral("out"));
   if (parser.isSet(QStringLiteral("out"))) {
     if (out.isEmpty()) return Fail(2, QStringLiteral("batch: --out needs a file name"));

@@ -30,7 +30,7 @@ int TValidateCommand::Execute(const QCommandLineParser& parser) {
   const TBatchSourceKind kind = BatchSourceKindOf(path);
   if (kind == bkNone)
     return Fail(2,
-                QStringLiteral("validate: the source must end in .xls, .csv, .sqlite, .db or .mdb: \"%1\"").arg(path));
+                QStringLiteral("validate: the source must be %1: \"%2\"").arg(QLatin1String(BatchSourceKinds), path));
 
   TSession session;
   if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);

@@ -392,8 +392,8 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       source->Open();
       return QString();
     }
-    return QStringLiteral("\"%1\" is neither a spreadsheet (.xls, .csv) nor a Tavex database (.sqlite, .db, .mdb).")
-        .arg(Native(path));
+    return QStringLiteral("\"%1\" is not a batch source: choose %2.")
+        .arg(Native(path), QLatin1String(BatchSourceKinds));
   } catch (const EZelvanError& e) {
     data.CloseDatabase(dkTavex);
     manager.TavexDatabaseName.clear();

@@ -38,6 +38,9 @@ EZelvanError SourceError(const QString& path, const QString& reason);
 // The kind a file's extension names: .xls and .csv spreadsheets, .sqlite,
 // .db and .mdb Tavex result databases; bkNone otherwise.
 TBatchSourceKind BatchSourceKindOf(const QString& path);
+// The kinds BatchSourceKindOf accepts, for messages.
+inline constexpr char BatchSourceKinds[] =
+    "an .xls, .xlsx, .ods or .csv spreadsheet or a .sqlite, .db or .mdb Tavex result database";
 
 // Reads sheet ApplicationScenarios of an Excel 97-2003 workbook, row 1 the
 // column names. Throws EZelvanError with a message that names the file.

@@ -186,7 +186,7 @@ TEST_F(BatchFixture, BadSourcesGiveAClearMessageAndLeaveNoSourceOpen) {
       {dir.filePath("absent.csv"), "absent.csv", false},
       {other.Path(), "no table FLOW_PESTICIDE_AI", false},
       {dir.filePath("absent.sqlite"), "does not exist", true},
-      {Write("notes.txt", "x"), "neither a spreadsheet", true},
+      {Write("notes.txt", "x"), "is not a batch source", true},
   };
   for (const auto& [path, message, stays] : cases) {
     ASSERT_EQ(Open(Write("good.csv", (Header + "N,F,P,C,1,Glyphosate,1,1,1,0,,\n").toUtf8())), "");
