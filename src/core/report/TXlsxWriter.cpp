@@ -1,6 +1,7 @@
 #include "core/report/TXlsxWriter.h"
 
 #include "core/report/TLibraryOnDemand.h"
+#include "core/report/uSafeWrite.h"
 
 #include <xlsxwriter.h>
 
@@ -299,6 +300,8 @@ TXlsxWriter::TXlsxWriter(const QString& path) : d_(std::make_unique<TImpl>()) {
   d_->folder = QFileInfo(d_->path).absolutePath();
   if (!QFileInfo(d_->folder).isDir())
     throw EXlsError(QStringLiteral("The folder \"%1\" does not exist.").arg(Native(d_->folder)));
+  if (const QString refusal = WriteRefusal(d_->path); !refusal.isEmpty())
+    throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(Native(d_->path), refusal));
   d_->spool = std::make_unique<QTemporaryFile>(d_->folder + QStringLiteral("/.zelvan-xlsx-XXXXXX"));
   if (!d_->spool->open())
     throw EXlsError(QStringLiteral("Cannot create a temporary file in \"%1\": %2")
@@ -407,9 +410,9 @@ void TXlsxWriter::Save() {
   if (!d.spool->flush())
     throw EXlsError(QStringLiteral("Cannot write the temporary file \"%1\": %2")
                         .arg(Native(d.spool->fileName()), d.spool->errorString()));
-  const QFileInfo target(d.path);
-  if (target.exists() && !target.isFile())
-    throw EXlsError(QStringLiteral("Cannot write \"%1\": Is not a regular file").arg(Native(d.path)));
+  // Asked again: the target may have changed while the sheets were written.
+  if (const QString refusal = WriteRefusal(d.path); !refusal.isEmpty())
+    throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(Native(d.path), refusal));
   QString unavailable;
   const TLxw* lxw = Lxw(unavailable);
   if (!lxw) throw EXlsError(QStringLiteral("Cannot write \"%1\": %2").arg(Native(d.path), unavailable));

@@ -256,9 +256,10 @@ TEST_F(ExportFixture, FailuresAndCancelLeaveNoFileAndTheOldOneWhole) {
 TEST_F(ExportFixture, AnOpenDatabaseIsNeverTheTarget) {
   const std::vector<const TPRA*> list = Make(2);
   const QString before = Contents(main.Path());
-  const QString link = Path("link.xls");
+  const QString link = Path("link.xls"), xlsxLink = Path("link.xlsx");
   ASSERT_TRUE(QFile::link(main.Path(), link));
-  for (const QString& target : {main.Path(), link, ai.Path()}) {
+  ASSERT_TRUE(QFile::link(main.Path(), xlsxLink));
+  for (const QString& target : {main.Path(), link, ai.Path(), xlsxLink}) {
     try {
       ExportPRAsToExcel(list, nullptr, target, nullptr, "compare");
       ADD_FAILURE() << "no error for " << target.toStdString();
