@@ -3,11 +3,14 @@
 #include "cli/TSession.h"
 #include "core/calc/uSafeDose.h"
 #include "core/model/TPRA.h"
+#include "core/report/uSafeDoseText.h"
 #include "core/report/uValueText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <cmath>
 
 namespace {
 
@@ -15,9 +18,8 @@ QJsonValue Dose(const TDoseLimit& limit) {
   return limit.Dose ? QJsonValue(*limit.Dose) : QJsonValue();
 }
 
-QString Text(const TDoseLimit& limit, const QString& unit) {
-  return limit.Dose ? QStringLiteral("%1 %2 (%3)").arg(FormatGeneral(*limit.Dose, 4), unit, limit.LimitedBy)
-                    : QStringLiteral("none: %1").arg(limit.Reason);
+QString Text(const TSafeDose& dose, const TDoseLimit& limit) {
+  return (limit.Dose ? QStringLiteral(" ") : QStringLiteral(": ")) + DoseLimitText(dose, limit);
 }
 
 } // namespace
@@ -28,7 +30,8 @@ QString TSafeDoseCommand::Description() const {
       "M at which every ETR stays below 1 (No Risk) and at most 100 (Possible Risk): M and MSTACKED are scaled by "
       "a factor f in [1e-6, 1e6] (N, DT and the drifts unchanged), all six areas recalculated from the PRA as "
       "calculated, and each ETR's crossing found by bisection on the models to a relative 1e-9. A ratio that "
-      "stays below the line gives no limit (\"not reached\"). Exit codes as assess.");
+      "stays below the line gives no limit (\"not reached\"). The overall limits exist only when every area is "
+      "calculated; otherwise they are null and notCalculated names the areas. Exit codes as assess.");
 }
 
 QStringList TSafeDoseCommand::Formats() const {
@@ -51,6 +54,9 @@ int TSafeDoseCommand::Execute(const QCommandLineParser& parser) {
           {"limitedBy", a.NoRisk.Dose ? QJsonValue(a.NoRisk.LimitedBy) : QJsonValue()},
           {"possibleRiskLimitedBy", a.PossibleRisk.Dose ? QJsonValue(a.PossibleRisk.LimitedBy) : QJsonValue()},
           {"reason", a.NoRisk.Dose ? QJsonValue() : QJsonValue(a.NoRisk.Reason)}});
+    QJsonArray notCalculated;
+    for (int area : dose.NotCalculated)
+      notCalculated.append(TopicTypeToName(area));
     const QJsonObject root{
         {"dose", QJsonObject{{"name", "M"}, {"value", JsonNumber(dose.M)}, {"unit", dose.Unit}}},
         {"areas", areas},
@@ -58,18 +64,21 @@ int TSafeDoseCommand::Execute(const QCommandLineParser& parser) {
                                 {"possibleRisk", Dose(dose.PossibleRisk)},
                                 {"limitedBy", dose.NoRisk.Dose ? QJsonValue(dose.NoRisk.LimitedBy) : QJsonValue()},
                                 {"possibleRiskLimitedBy",
-                                 dose.PossibleRisk.Dose ? QJsonValue(dose.PossibleRisk.LimitedBy) : QJsonValue()}}}};
+                                 dose.PossibleRisk.Dose ? QJsonValue(dose.PossibleRisk.LimitedBy) : QJsonValue()},
+                                {"reason", dose.NoRisk.Dose ? QJsonValue() : QJsonValue(dose.NoRisk.Reason)}}},
+        {"notCalculated", notCalculated},
+        {"largestDose", std::isfinite(dose.LargestM) ? QJsonValue(dose.LargestM) : QJsonValue()}};
     Out() << QJsonDocument(root).toJson(QJsonDocument::Indented);
     return 0;
   }
   Out() << QStringLiteral("dose M now: %1 %2\n")
                .arg(ValueText(dose.M, *pra.ApplicationTopic->FindValue("M")->Variable), dose.Unit);
   for (const TAreaSafeDose& a : dose.Areas)
-    Out() << QStringLiteral("%1 no risk up to %2; possible risk up to %3\n")
+    Out() << QStringLiteral("%1 no risk%2; possible risk%3\n")
                  .arg(TopicTypeToName(a.Area), -12)
-                 .arg(Text(a.NoRisk, dose.Unit), Text(a.PossibleRisk, dose.Unit));
-  Out() << QStringLiteral("%1 no risk up to %2; possible risk up to %3\n")
+                 .arg(Text(dose, a.NoRisk), Text(dose, a.PossibleRisk));
+  Out() << QStringLiteral("%1 no risk%2; possible risk%3\n")
                .arg(QStringLiteral("Overall"), -12)
-               .arg(Text(dose.NoRisk, dose.Unit), Text(dose.PossibleRisk, dose.Unit));
+               .arg(Text(dose, dose.NoRisk), Text(dose, dose.PossibleRisk));
   return 0;
 }

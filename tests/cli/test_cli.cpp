@@ -349,6 +349,7 @@ TEST_F(Cli, SafeDoseNamesTheLimitOfEachAreaAndOverall) {
   EXPECT_NEAR(areas[2]["noRisk"].toDouble(), m / etrBee, 1e-7 * m / etrBee);
   EXPECT_EQ(areas[2]["limitedBy"].toString(), "Bees ETRBEE");
   EXPECT_EQ(o["overall"]["noRisk"].toDouble(), smallest);
+  EXPECT_TRUE(o["notCalculated"].toArray().isEmpty());
   EXPECT_EQ(Run({"safe-dose", "--main", main}).Code, 2);
 }
 
@@ -515,4 +516,23 @@ TEST_F(Cli, StrayArgumentsRepeatedOptionsAndAnEmptyShardAreRefused) {
     EXPECT_TRUE(r.Err.contains(c.Text)) << r.Err.toStdString();
     EXPECT_FALSE(QFile::exists(out));
   }
+}
+
+// Copper oxychloride leaves four areas without a ratio: no overall limit, and
+// the areas named.
+TEST_F(Cli, SafeDoseOverAnIncompleteAssessmentNamesTheAreasNotCalculated) {
+  const TRun r = Run({"safe-dose", "--main", main, "--ai", ai, "--pra", "Reference assessment", "--pesticide",
+                      "Copper oxychloride", "--format", "json"});
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QJsonObject o = Json(r);
+  EXPECT_TRUE(o["overall"]["noRisk"].isNull());
+  EXPECT_TRUE(o["overall"]["possibleRisk"].isNull());
+  EXPECT_EQ(o["notCalculated"].toArray(), (QJsonArray{"Aquatic", "Terrestrial", "Groundwater", "Dietary"}));
+  EXPECT_EQ(o["overall"]["reason"].toString(), "incomplete: aquatic, terrestrial, groundwater, dietary not calculated");
+  const TRun text = Run(
+      {"safe-dose", "--main", main, "--ai", ai, "--pra", "Reference assessment", "--pesticide", "Copper oxychloride"});
+  EXPECT_TRUE(text.Out.contains("Overall      no risk: incomplete: aquatic, terrestrial, groundwater, dietary not "
+                                "calculated"))
+      << text.Out.toStdString();
+  EXPECT_FALSE(text.Out.contains("up to not")) << text.Out.toStdString();
 }

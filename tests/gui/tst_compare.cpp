@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSplitter>
@@ -88,6 +89,56 @@ class TestCompare : public QObject, public TMainWindowFixture {
     for (int r = 0; r < grid->rowCount(); ++r)
       hidden += grid->isRowHidden(r) ? 1 : 0;
     QVERIFY(hidden > 0 && hidden < grid->rowCount());
+  }
+
+  // The first column is the baseline: another column's cell is marked where
+  // it differs from the first, the first's cell only where every other
+  // column differs from it; the caption counts the rows that differ.
+  void theMarkingMeasuresAgainstTheFirstColumn() {
+    Find<QCheckBox>(*w, "chkMarkDifferences")->setChecked(true);
+    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    const auto marked = [&](int column, int row) {
+      const QTableWidgetItem* item = Column(column).frAsmt[0]->Grid()->item(row, 1);
+      return item->background().style() != Qt::NoBrush;
+    };
+    QStringList base = Values(0, 0), one = Values(1, 0), two = Values(2, 0);
+    int differing = 0;
+    for (int r = 0; r < base.size(); ++r) {
+      const bool differs = one.value(r) != base[r];
+      differing += differs ? 1 : 0;
+      QCOMPARE(marked(1, r), differs);
+      QVERIFY(!marked(0, r)); // the third column agrees with the first everywhere
+      QVERIFY(!marked(2, r));
+    }
+    QVERIFY(differing > 0);
+    QVERIFY(Column(0)
+                .frAsmt[0]
+                ->findChild<QToolButton*>("jvRollOut")
+                ->text()
+                .endsWith(QStringLiteral("(%1 differ)").arg(differing)));
+    // A third assessment: the first column's cell is marked where both differ.
+    Column(2).lkpPRA->SetKeyValue(SavedPRA("Chlorpyrifos, vegetables"));
+    base = Values(0, 0), one = Values(1, 0), two = Values(2, 0);
+    int both = 0;
+    for (int r = 0; r < base.size(); ++r) {
+      QCOMPARE(marked(1, r), one.value(r) != base[r]);
+      QCOMPARE(marked(2, r), two.value(r) != base[r]);
+      QCOMPARE(marked(0, r), one.value(r) != base[r] && two.value(r) != base[r]);
+      both += one.value(r) != base[r] && two.value(r) != base[r] ? 1 : 0;
+    }
+    QVERIFY(both > 0);
+  }
+
+  // At 1024x768 the row captions are whole ("PRA (optiona", "Groundwate" were cut).
+  void theRowCaptionsAreNotCut() {
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1024, 768);
+    QTest::qWait(50);
+    const QList<QLabel*> labels = Page().findChildren<QLabel*>("lblCompareRow");
+    QCOMPARE(labels.size(), 9);
+    for (const QLabel* label : labels)
+      QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
   }
 
   void aPickedScenarioSurvivesAVisitAndClearGoesBack() {

@@ -371,6 +371,32 @@ class TestMainWindow : public QObject {
     QCOMPARE(prompts, 1);
   }
 
+  // The Options dialog opens centred on the window, not with its corner there.
+  void theOptionsDialogIsCentredOnTheWindow() {
+    ReferenceIni();
+    Tdm data;
+    TfrmMain w(data);
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    w.setGeometry(100, 80, 1024, 768);
+    QPoint centre, windowCentre = w.geometry().center();
+    QTimer::singleShot(0, this, [&] {
+      if (QWidget* dialog = QApplication::activeModalWidget()) {
+        centre = dialog->geometry().center();
+        dialog->close();
+      }
+    });
+    QTimer::singleShot(5000, this, [] {
+      if (QWidget* stuck = QApplication::activeModalWidget()) stuck->close();
+    });
+    Find<QAction>(w, "actShowProperties")->trigger();
+    QVERIFY2((centre - windowCentre).manhattanLength() <= 4, qPrintable(QStringLiteral("%1,%2 against %3,%4")
+                                                                            .arg(centre.x())
+                                                                            .arg(centre.y())
+                                                                            .arg(windowCentre.x())
+                                                                            .arg(windowCentre.y())));
+  }
+
   void variableDefinitionPageOpensAndClosesItsQuery() {
     ReferenceIni();
     Tdm data;

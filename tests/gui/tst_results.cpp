@@ -24,15 +24,19 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QPageSize>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QtTest>
 
@@ -120,20 +124,56 @@ class TestResults : public QObject, public TMainWindowFixture {
     QVERIFY(!Find<QPlainTextEdit>(*w, "mmLog")->isVisibleTo(CurrentPage()));
   }
 
-  void thePrintoutIsOnePageWithTheSummary() {
+  // The printout names the assessment and holds every value, readably, on
+  // as many pages as it takes: printed to PDF and read back as text.
+  void thePrintoutNamesTheAssessmentAndHoldsEveryValue() {
     Start();
     ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
     ShowResults(ttAquatic);
     const QString pdf = qEnvironmentVariable("ZELVAN_KEEP_PRINTOUT", home->filePath(QStringLiteral("summary.pdf")));
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setOutputFileName(pdf);
     Find<TResultsPage>(*w, "tsResults")->PrintSummary(printer);
-    QFile file(pdf);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QVERIFY(bytes.startsWith("%PDF"));
-    QCOMPARE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 1);
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY2(pdftotext.waitForFinished(30000) && pdftotext.exitCode() == 0, "pdftotext (poppler-utils) is needed");
+    QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
+    for (const auto& [ligature, letters] :
+         {std::pair{u"\ufb01", "fi"}, {u"\ufb00", "ff"}, {u"\ufb03", "ffi"}, {u"\ufb02", "fl"}})
+      text.replace(QString::fromUtf16(ligature), QLatin1String(letters));
+    const QString flat = text.simplified();
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    const TPRA& pra = *w->Manager().CurrentPRA;
+    const QStringList named = {QStringLiteral("Chlorpyrifos, vegetables"),
+                               pra.PesticideName,
+                               pra.ApplicationName,
+                               pra.Aquatic->Scenario->Name,
+                               QStringLiteral("Zelvan %1.%2 Build").arg(ZELVAN_VERSION_MAJOR).arg(ZELVAN_VERSION_MINOR),
+                               QFileInfo(main).fileName(),
+                               QFileInfo(ai).fileName(),
+                               QDate::currentDate().toString(QLocale().dateFormat(QLocale::ShortFormat))};
+    for (const QString& name : named)
+      QVERIFY2(!name.isEmpty() && flat.contains(name), qPrintable(name + " not in\n" + text.left(2000)));
+    // Every value of the area, summary and values grid, as the page shows it.
+    const auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
+    const auto* summary = Find<QTableWidget>(*w, "sgOutputVarVals");
+    int checked = 0;
+    for (const QTableWidget* grid : {summary, values})
+      for (int r = 1; r < grid->rowCount(); ++r)
+        if (grid->item(r, 2) && grid->item(r, 4) && !grid->item(r, 2)->text().isEmpty()) {
+          // The name and its value on one line of the page (the label may wrap).
+          const QString name = grid->item(r, 2)->text(), value = grid->item(r, 4)->text();
+          const QRegularExpression row(QStringLiteral("(^|\\s)%1\\s.*\\s%2(\\s|$)")
+                                           .arg(QRegularExpression::escape(name), QRegularExpression::escape(value)));
+          QVERIFY2(std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return row.match(l).hasMatch(); }),
+                   qPrintable(name + " " + value));
+          ++checked;
+        }
+    QVERIFY(checked > 40);
+    // More than one page, each at a readable size (not 7 pt squeezed onto one).
+    QVERIFY2(text.count(QLatin1Char('\f')) >= 2, qPrintable(QString::number(text.count(QLatin1Char('\f')))));
   }
 
   void theRiskProfileShowsEveryRatioAndMarksForcedOnes() {
@@ -161,6 +201,116 @@ class TestResults : public QObject, public TMainWindowFixture {
     QVERIFY(file.readAll().contains("<svg"));
     if (const QString shot = qEnvironmentVariable("ZELVAN_SCREENSHOT"); !shot.isEmpty())
       w->grab().save(shot + "-results.png");
+  }
+
+  // At 1024x768 the grids show every label and value whole, and the
+  // description fills the width instead of an empty band.
+  void theResultsGridsShowTheirTextsWhole() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1024, 768);
+    ShowResults(ttAquatic);
+    QTest::qWait(50);
+    for (const char* name : {"sgOutputVarVals", "sgAllVarVals"}) {
+      const auto* grid = Find<QTableWidget>(*w, name);
+      for (int c = 0; c + 1 < grid->columnCount(); ++c)
+        for (int r = 0; r < grid->rowCount(); ++r)
+          if (const QTableWidgetItem* item = grid->item(r, c)) {
+            const QFontMetrics fm(item->font());
+            QVERIFY2(fm.horizontalAdvance(item->text()) < grid->columnWidth(c),
+                     qPrintable(QStringLiteral("%1 row %2: %3").arg(name).arg(r).arg(item->text())));
+          }
+      int total = 0;
+      for (int c = 0; c < grid->columnCount(); ++c)
+        total += grid->columnWidth(c);
+      QVERIFY2(total >= grid->viewport()->width() - 2, name);
+    }
+  }
+
+  // Copper oxychloride leaves four areas without ratios: Home states no
+  // overall safe dose but which areas are missing, and the profile keeps a
+  // labelled, empty row for each ratio not calculated. At 1024x768 the safe
+  // dose no longer runs over the panels' column captions.
+  void anIncompleteAssessmentHasNoOverallSafeDose() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    const int copper =
+        QueryDatabase(ai, QStringLiteral("SELECT ID FROM EXPORT_0 WHERE AI_NAME = 'Copper oxychloride'")).toInt();
+    Find<TLookupCombo>(*w, "lkpAI")->SetKeyValue(copper);
+    QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentText(), QStringLiteral("Copper oxychloride"));
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+    w->resize(1024, 768);
+    QTest::qWait(100);
+    auto* safe = Find<QWidget>(*w, "tsHome")->findChild<QLabel*>("lblSafeDose");
+    QVERIFY2(safe->text().contains("incomplete: aquatic, terrestrial, groundwater, dietary not calculated") &&
+                 !safe->text().contains("&le;"),
+             qPrintable(safe->text()));
+    const QWidget* heading = Find<QWidget>(*w, "pnlAssessmentHeading");
+    for (const QLabel* caption : heading->findChildren<QLabel*>()) {
+      const QRect at(caption->mapTo(w.get(), QPoint(0, 0)), caption->size());
+      const QRect dose(safe->mapTo(w.get(), QPoint(0, 0)), safe->size());
+      QVERIFY2(!at.intersects(dose), qPrintable(caption->text()));
+    }
+    QVERIFY(safe->isVisible() && safe->height() >= safe->heightForWidth(safe->width()) - 1); // not cut
+    auto* profile = Find<QWidget>(*w, "tsHome")->findChild<TRiskProfile*>("chtRiskProfile");
+    QCOMPARE(profile->Bars().size(), size_t(9));
+    QStringList empty;
+    for (const auto& bar : profile->Bars())
+      if (!bar.Calculated) empty << bar.Label;
+    QCOMPARE(empty, QStringList({"Aquatic ETRWATER_A", "Aquatic ETRWATER_C", "Terrestrial ETRSOIL_A",
+                                 "Terrestrial ETRSOIL_C", "Groundwater ETRGW", "Dietary ETRDIET"}));
+    const TRiskProfile::TLayout l = profile->Layout(QRect(0, 0, 520, 260));
+    for (const QString& label : empty)
+      QVERIFY2(std::count(l.TextStrings.begin(), l.TextStrings.end(), label) == 1, qPrintable(label));
+    QCOMPARE(std::count(l.TextStrings.begin(), l.TextStrings.end(), QStringLiteral("not calculated")), 6);
+  }
+
+  // The axis keeps a readable window: a ratio of 5.9E-24 no longer stretches
+  // it to 1E-24 but ends in an arrow with its number; no text overlaps another
+  // or a line, and everything stays inside the chart.
+  void theRiskProfileIsReadable() {
+    TRiskProfile profile;
+    profile.SetBars({{"Aquatic ETRWATER_A", 0.35, false},
+                     {"Aquatic ETRWATER_C", 150, true},
+                     {"Groundwater ETRGW", 5.9e-24, false},
+                     {"Bees ETRBEE", 2e-5, false}, // just outside: widens the axis
+                     {"NTA ETRNTA_IF", 3e7, false},
+                     {"Dietary ETRDIET", UNDEFINED_VALUE, false, false}},
+                    "PRA: p \u00b7 Pesticide: q \u00b7 Application scheme: r");
+    for (const QRect rect : {QRect(0, 0, 300, 180), QRect(0, 0, 520, 260), QRect(0, 0, 900, 400)}) {
+      const TRiskProfile::TLayout l = profile.Layout(rect, true);
+      QCOMPARE(l.LowDecade, -5);
+      QCOMPARE(l.HighDecade, 4);
+      QCOMPARE(l.Beyond, (std::vector<int>{0, 0, -1, 0, 1, 0}));
+      for (size_t i = 0; i < l.Texts.size(); ++i) {
+        QVERIFY2(QRectF(rect).contains(l.Texts[i]), qPrintable(l.TextStrings[i]));
+        for (double x : l.Lines)
+          QVERIFY2(i == 0 || !(l.Texts[i].left() < x && x < l.Texts[i].right() && l.Texts[i].bottom() > l.Plot.top() &&
+                               l.Texts[i].top() < l.Plot.bottom()),
+                   qPrintable(l.TextStrings[i]));
+        for (size_t j = i + 1; j < l.Texts.size(); ++j)
+          QVERIFY2(!l.Texts[i].intersects(l.Texts[j]), qPrintable(l.TextStrings[i] + " / " + l.TextStrings[j]));
+      }
+      for (const char* shown : {"ETR 1", "ETR 100", "5.9E-24", "3E07", "1.5E02 forced", "forced: inputs incomplete",
+                                "not calculated", "1E-05"})
+        QVERIFY2(std::count(l.TextStrings.begin(), l.TextStrings.end(), QString::fromUtf8(shown)) == 1, shown);
+    }
+    // Saved: titled, the extension added, the title inside the picture.
+    QTemporaryDir dir;
+    const QString png = profile.SaveChart(dir.filePath("chart"), "png");
+    QCOMPARE(png, dir.filePath("chart.png"));
+    QVERIFY(QImage(png).height() > 0);
+    const QString svg = profile.SaveChart(dir.filePath("chart.SVG"), "png");
+    QCOMPARE(svg, dir.filePath("chart.SVG"));
+    QFile file(svg);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("Risk profile: PRA: p"));
+    QVERIFY2(text.contains(QDate::currentDate().toString(Qt::ISODate).toUtf8()), "the date");
+    QVERIFY(profile.Title().startsWith("PRA: p \u00b7 Pesticide: q \u00b7 Application scheme: r \u00b7 "));
   }
 
   void aForcedRatioIsHatchedAndSaysSo() {
@@ -234,6 +384,26 @@ class TestResults : public QObject, public TMainWindowFixture {
     dialogs.Texts.clear();
     Find<QPushButton>(*w, "btnExportResults")->click();
     QVERIFY(dialogs.Texts.isEmpty());
+  }
+
+  // "Open file?" answered Yes on a desktop without a program for the file
+  // (the offscreen platform has none): the user learns that the file was
+  // written, where, and that nothing could open it.
+  void openingAnExportWithoutAProgramSaysWhereTheFileIs() {
+    Start();
+    ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
+    ShowResults(ttBees);
+    const QString path = home->filePath(QStringLiteral("results.xls"));
+    chosenExports << path;
+    dialogs.Answers << mbYes;
+    Find<QPushButton>(*w, "btnExportResults")->click();
+    QCOMPARE(dialogs.Texts.size(), 2);
+    QCOMPARE(dialogs.Texts.first(), QStringLiteral("Ready exporting!\n\rOpen file?"));
+    const QString told = dialogs.Texts.last();
+    QVERIFY2(told.startsWith("The file was written:") && told.contains(QDir::toNativeSeparators(path)) &&
+                 told.contains("No application could open it"),
+             qPrintable(told));
+    QVERIFY(QFile::exists(path));
   }
 
   void thePesticideListShowsAndExportsThePesticideDatabase() {

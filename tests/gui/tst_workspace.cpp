@@ -318,6 +318,24 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(nta->RiskPicture1, 0);
   }
 
+  // A lamp's tooltip names what is not filled, optional values too: "13 out of
+  // 14 complete ()" told the user nothing.
+  void theLampTooltipNamesTheValuesNotFilled() {
+    Start();
+    ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    Find<QAction>(*w, "actPagePesticide")->trigger();
+    Type(Editor("PE_box_right", "frameINPUT_PE_TE", "NOEC_T_E"), QString()); // optional
+    Find<QAction>(*w, "actPageHome")->trigger();
+    const QString optional = Panel(ttTerrestrial)->ledAI->toolTip();
+    QVERIFY2(optional.contains(QStringLiteral("complete (optional: NOEC_T_E)")), qPrintable(optional));
+    Find<QAction>(*w, "actPagePesticide")->trigger();
+    Type(Editor("PE_box_right", "frameINPUT_PE_TE", "DT50S"), QString());
+    Type(Editor("PE_box_right", "frameINPUT_PE_TE", "KS"), QString());
+    Find<QAction>(*w, "actPageHome")->trigger();
+    const QString both = Panel(ttTerrestrial)->ledAI->toolTip();
+    QVERIFY2(both.contains(QStringLiteral("complete (missing: DT50S KS; optional: NOEC_T_E)")), qPrintable(both));
+  }
+
   void reopeningTheDatabasesReusesTheEditors() {
     Start();
     const int before = w->findChildren<TframeVariableData*>().size();
@@ -443,8 +461,10 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     TframeVariableData* depth = AquaticDepthOf(2);
     dialogs.Answers = {mbRetry};
     Type(depth, QStringLiteral("0,2"));
+    // Not a range message: 0.2 is in range; the message says how to write it.
     QCOMPARE(dialogs.Texts.last(),
-             QStringLiteral("Variable \"Water depth\" out of range.\r\nAllowed range: 0.01 - 10"));
+             QStringLiteral("Variable \"Water depth\": \"0,2\" is ambiguous: \",\" separates thousands here. Write the "
+                            "decimal separator as \".\", without thousands separators."));
     QCOMPARE(StoredDepth(2), 0.4);                            // not 2
     QCOMPARE(depth->edtValue->text(), QStringLiteral("0,2")); // nothing typed is lost
     Type(depth, QStringLiteral("0.2"));
@@ -454,6 +474,53 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(StoredDepth(2), 0.3);
     Type(depth, QStringLiteral("0.35"));
     QCOMPARE(StoredDepth(2), 0.35);
+    QLocale::setDefault(saved);
+  }
+
+  // What a reader of the locale means, or a message: "1.000" is one thousand
+  // to a German reader and must never be stored as 1; text that is no number
+  // is told so, not given the range.
+  void numbersTypedInTheUsersLocale() {
+    const QLocale saved;
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2); // range 0.01 - 10, holds 0.4
+    struct TCase {
+      QLocale Locale;
+      const char* Typed;
+      double Stored;       // what the database holds afterwards
+      const char* Message; // the start of the message after the variable's name, or nullptr
+    };
+    const QLocale de(QLocale::German, QLocale::Germany), en(QLocale::English, QLocale::UnitedStates);
+    const std::vector<TCase> cases = {
+        {de, "1.000", 0.4,
+         "\"1.000\" is ambiguous: \".\" separates thousands here. Write the decimal separator as \",\""},
+        {de, "1.000,5", 0.4, "\"1.000,5\" is ambiguous"},
+        {de, "2,5", 2.5, nullptr},
+        {de, "2.5", 2.5, nullptr},
+        {de, "abc", 2.5, "\"abc\" is not a number."},
+        {de, "-", 2.5, "\"-\" is not a number."},
+        {en, "2,5", 2.5, "\"2,5\" is ambiguous: \",\" separates thousands here. Write the decimal separator as \".\""},
+        {en, "1,000", 2.5, "\"1,000\" is ambiguous"},
+        {en, "1.5", 1.5, nullptr},
+        {en, "1.5.1", 1.5, "\"1.5.1\" is not a number."},
+        {en, "12", 1.5, "\"Water depth\" out of range."},
+    };
+    for (const TCase& c : cases) {
+      QLocale::setDefault(c.Locale);
+      dialogs.Texts.clear();
+      dialogs.Answers = {mbRetry};
+      Type(depth, QString::fromUtf8(c.Typed));
+      QCOMPARE(StoredDepth(2), c.Stored);
+      if (!c.Message) {
+        QVERIFY2(dialogs.Texts.isEmpty(), qPrintable(c.Typed));
+        continue;
+      }
+      QCOMPARE(dialogs.Texts.size(), 1);
+      const QString text = dialogs.Texts.last();
+      QVERIFY2(text.startsWith(QStringLiteral("Variable \"Water depth\": ") + QString::fromUtf8(c.Message)) ||
+                   text.startsWith(QStringLiteral("Variable ") + QString::fromUtf8(c.Message)),
+               qPrintable(text));
+    }
     QLocale::setDefault(saved);
   }
 

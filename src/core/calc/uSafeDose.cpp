@@ -4,6 +4,7 @@
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
 
+#include <QStringList>
 #include <cmath>
 
 namespace {
@@ -50,15 +51,19 @@ TDoseLimit LimitOf(TEvaluator& e, int area, const char* name, double line) {
   limit.LimitedBy = QStringLiteral("%1 %2").arg(TopicTypeToName(area), QLatin1String(name));
   const double low = e.Etr(LowestFactor, area, name);
   if (low == UNDEFINED_VALUE || !std::isfinite(low)) {
-    limit.Reason = QStringLiteral("not calculated at the smallest dose");
+    // Calculated at the dose itself only by forcing: the other doses are not forced.
+    limit.Kind = TDoseLimitKind::NotCalculated;
+    limit.Reason = QStringLiteral("not calculated at other doses (inputs incomplete)");
     return limit;
   }
   if (!Below(low, line)) {
+    limit.Kind = TDoseLimitKind::AlwaysAbove;
     limit.Reason = QStringLiteral("above the line even at a millionth of the dose");
     return limit;
   }
   const double high = e.Etr(HighestFactor, area, name);
   if (high != UNDEFINED_VALUE && std::isfinite(high) && Below(high, line)) {
+    limit.Kind = TDoseLimitKind::NotReached;
     limit.Reason = QStringLiteral("not reached up to a million times the dose");
     return limit;
   }
@@ -72,18 +77,34 @@ TDoseLimit LimitOf(TEvaluator& e, int area, const char* name, double line) {
     else
       hi = mid;
   }
+  limit.Kind = TDoseLimitKind::Found;
   limit.Dose = e.M() * lo;
   return limit;
 }
 
-// The smaller of two limits; one without a dose that is "not reached" does not limit.
-void Combine(TDoseLimit& into, const TDoseLimit& limit, bool& any) {
-  if (!limit.Dose) {
-    if (!any && into.Reason.isEmpty()) into.Reason = limit.Reason, into.LimitedBy = limit.LimitedBy;
-    return;
+// How strongly a limit binds when limits are combined: a ratio not calculated
+// leaves the whole unknown, one above the line at any dose binds more than
+// any dose found, and one never reached does not bind at all.
+int Rank(TDoseLimitKind kind) {
+  switch (kind) {
+  case TDoseLimitKind::NotCalculated:
+    return 3;
+  case TDoseLimitKind::AlwaysAbove:
+    return 2;
+  case TDoseLimitKind::Found:
+    return 1;
+  case TDoseLimitKind::NotReached:
+    return 0;
   }
-  if (!into.Dose || *limit.Dose < *into.Dose) into = limit;
-  any = true;
+  return 3;
+}
+
+// The tighter of two limits; `first` tells that `into` holds nothing yet.
+void Combine(TDoseLimit& into, const TDoseLimit& limit, bool& first) {
+  if (first || Rank(limit.Kind) > Rank(into.Kind) ||
+      (limit.Kind == TDoseLimitKind::Found && into.Kind == TDoseLimitKind::Found && *limit.Dose < *into.Dose))
+    into = limit;
+  first = false;
 }
 
 } // namespace
@@ -94,38 +115,65 @@ TSafeDose ComputeSafeDose(const TPRA& pra, const TVariableList& catalogue) {
   if (m) result.Unit = m->Variable->Unit;
   result.M = m ? m->Value : UNDEFINED_VALUE;
   result.HasDose = m && m->Value != UNDEFINED_VALUE && m->Value > 0;
+  if (m) result.LargestM = m->Variable->RangeMax;
   TEvaluator evaluator(pra, catalogue);
-  bool anyNo = false, anyPossible = false;
+  bool firstNo = true, firstPossible = true;
   for (TTopicType area : Areas) {
     TAreaSafeDose a;
     a.Area = area;
     const TResultNames names = ResultNames(area);
     const TTopic& scenario = *pra.GetAssessment(area)->Scenario;
-    bool anyAreaNo = false, anyAreaPossible = false;
+    bool firstAreaNo = true, firstAreaPossible = true;
     for (const char* name : {names.Etr1, names.Etr2}) {
       if (!name) continue;
       const TVariableValue* v = scenario.FindValue(name);
       const QString etrName = QStringLiteral("%1 %2").arg(TopicTypeToName(area), QLatin1String(name));
       TDoseLimit no, possible;
-      if (!result.HasDose) {
+      if (!v || v->Value == UNDEFINED_VALUE || !std::isfinite(v->Value)) {
+        no.Reason = possible.Reason = QStringLiteral("not calculated");
+      } else if (!result.HasDose) {
         no.Reason = possible.Reason = QStringLiteral("no dose M to scale");
-      } else if (!v || v->Value == UNDEFINED_VALUE) {
-        no.Reason = possible.Reason = QStringLiteral("not calculated (inputs incomplete)");
-      } else if (!std::isfinite(v->Value) || v->Value <= 0) {
-        no.Reason = possible.Reason = QStringLiteral("the ratio is not positive");
+      } else if (v->Value <= 0) {
+        // A ratio of 0 stays below every line whatever the dose, unless it
+        // came from a forced calculation that the evaluations do not repeat.
+        const double unforced = evaluator.Etr(1.0, area, name);
+        if (unforced == UNDEFINED_VALUE || !std::isfinite(unforced)) {
+          no.Reason = possible.Reason = QStringLiteral("not calculated at other doses (inputs incomplete)");
+        } else {
+          no.Kind = possible.Kind = TDoseLimitKind::NotReached;
+          no.Reason = possible.Reason = QStringLiteral("the ratio is not positive");
+        }
       } else {
-        a.Calculated = true;
         no = LimitOf(evaluator, area, name, 1.0);
         possible = LimitOf(evaluator, area, name, 100.0);
       }
       if (no.LimitedBy.isEmpty()) no.LimitedBy = etrName;
       if (possible.LimitedBy.isEmpty()) possible.LimitedBy = etrName;
-      Combine(a.NoRisk, no, anyAreaNo);
-      Combine(a.PossibleRisk, possible, anyAreaPossible);
+      Combine(a.NoRisk, no, firstAreaNo);
+      Combine(a.PossibleRisk, possible, firstAreaPossible);
     }
-    Combine(result.NoRisk, a.NoRisk, anyNo);
-    Combine(result.PossibleRisk, a.PossibleRisk, anyPossible);
+    // One ratio unknown leaves the area's limit unknown (Combine lets it win).
+    a.Calculated =
+        a.NoRisk.Kind != TDoseLimitKind::NotCalculated && a.PossibleRisk.Kind != TDoseLimitKind::NotCalculated;
+    if (!a.Calculated) result.NotCalculated.push_back(area);
+    Combine(result.NoRisk, a.NoRisk, firstNo);
+    Combine(result.PossibleRisk, a.PossibleRisk, firstPossible);
     result.Areas.push_back(a);
+  }
+  if (!result.NotCalculated.empty()) {
+    QStringList names;
+    for (int area : result.NotCalculated) {
+      const QString name = TopicTypeToName(area);
+      names << (name == name.toUpper() ? name : name.toLower()); // "NTA" stays
+    }
+    for (TDoseLimit* limit : {&result.NoRisk, &result.PossibleRisk}) {
+      limit->Dose.reset();
+      limit->Kind = TDoseLimitKind::NotCalculated;
+      limit->Reason = result.HasDose
+                          ? QStringLiteral("incomplete: %1 not calculated").arg(names.join(QStringLiteral(", ")))
+                          : QStringLiteral("no dose M to scale");
+      limit->LimitedBy.clear();
+    }
   }
   result.Evaluations = evaluator.Evaluations;
   return result;

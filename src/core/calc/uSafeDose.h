@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -16,16 +17,25 @@ class TVariableList;
 // 1e-9 (ETRs need not be proportional to the dose). Assumes an ETR does not
 // fall as the dose rises.
 
+// What a limit is: a dose found, or why there is none.
+enum class TDoseLimitKind {
+  Found,         // Dose holds the limit
+  NotReached,    // the ratio stays below the line up to a million times the dose
+  AlwaysAbove,   // the ratio is above the line even at a millionth of the dose
+  NotCalculated, // the ratio (or one of the area's ratios) is not calculated, or there is no dose to scale
+};
+
 // A limit, or why there is none.
 struct TDoseLimit {
   std::optional<double> Dose; // in the unit of M
-  QString Reason;             // when there is no dose: "not reached", "above the line at any dose", ...
-  QString LimitedBy;          // the ETR that sets it
+  TDoseLimitKind Kind = TDoseLimitKind::NotCalculated;
+  QString Reason;    // when there is no dose: "not reached up to a million times the dose", ...
+  QString LimitedBy; // the ETR that sets it
 };
 
 struct TAreaSafeDose {
-  int Area = 0; // a TTopicType
-  bool Calculated = false;
+  int Area = 0;            // a TTopicType
+  bool Calculated = false; // every ETR of the area is calculated; otherwise the area has no limits
   TDoseLimit NoRisk;       // every ETR below 1
   TDoseLimit PossibleRisk; // every ETR at most 100
 };
@@ -33,10 +43,13 @@ struct TAreaSafeDose {
 struct TSafeDose {
   double M = 0; // the current dose per application
   QString Unit;
-  bool HasDose = false;             // M is defined and positive
-  std::vector<TAreaSafeDose> Areas; // in the order of the Home page
-  TDoseLimit NoRisk, PossibleRisk;  // over all areas
-  int Evaluations = 0;              // recalculations it took
+  bool HasDose = false;                                      // M is defined and positive
+  double LargestM = std::numeric_limits<double>::infinity(); // the catalogue's upper bound of M
+  std::vector<TAreaSafeDose> Areas;                          // in the order of the Home page
+  // Over all areas; without a dose (NotCalculated) unless every area is calculated.
+  TDoseLimit NoRisk, PossibleRisk;
+  std::vector<int> NotCalculated; // the areas not calculated (TTopicTypes, Home page order)
+  int Evaluations = 0;            // recalculations it took
 };
 
 // Computes the safe dose of a calculated PRA of that catalogue; the PRA

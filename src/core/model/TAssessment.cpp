@@ -21,7 +21,7 @@ TCountRec Count(const TTopic& topic, int area) {
     if (v.Defined || alternative)
       ++rec.Filled;
     else if (c.Variable->OptionId > 0)
-      ++rec.Optional;
+      ++rec.Optional, rec.OptionalMissing += QLatin1Char(' ') + c.Variable->Name;
     else
       rec.Missing += QLatin1Char(' ') + c.Variable->Name;
   }

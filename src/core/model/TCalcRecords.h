@@ -8,9 +8,10 @@
 struct TCountRec {
   std::uint8_t Status = 0; // 1 complete, 2 complete except optional values, 0 incomplete
   int Total = 0;
-  int Filled = 0;   // defined, or with a defined alternative of the same choice group
-  int Optional = 0; // undefined and optional
-  QString Missing;  // the other undefined names, each preceded by one blank
+  int Filled = 0;          // defined, or with a defined alternative of the same choice group
+  int Optional = 0;        // undefined and optional
+  QString Missing;         // the other undefined names, each preceded by one blank
+  QString OptionalMissing; // the undefined optional names, each preceded by one blank
 };
 
 // Completeness of an assessment's inputs.

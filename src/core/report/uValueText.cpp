@@ -128,7 +128,7 @@ QString ValueText(const TVariableValue& value) {
 QString GridValueText(const TVariableValue& value) {
   if (value.Value == UNDEFINED_VALUE) return QLatin1String(UndefinedValueText);
   const TVariable& v = *value.Variable;
-  return FormatGeneral(value.Value, v.Precision == 255 ? 18 : v.Precision, v.Decimals == 255 ? 0 : v.Decimals, -5);
+  return FormatGeneral(value.Value, v.Precision == 255 ? 18 : v.Precision, v.Decimals == 255 ? 0 : v.Decimals);
 }
 
 QString FormatETR(double value) {

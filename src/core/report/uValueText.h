@@ -24,8 +24,9 @@ QString FormatGeneral(double value, int precision, int exponentDigits = 0, int s
 // Precision.
 QString ValueText(double value, const TVariable& variable);
 QString ValueText(const TVariableValue& value);
-// As ValueText, with the variable's Decimals as the minimum exponent digits
-// and fixed notation from 0.00001: the text of the results page's grids.
+// As ValueText, with the variable's Decimals as the minimum exponent digits:
+// the text of the results page's grids (fixed notation from 0.0001 as
+// everywhere else, so a value reads alike on every page).
 QString GridValueText(const TVariableValue& value);
 
 // The ETR of an assessment panel: two significant digits, fixed notation for

@@ -6,6 +6,7 @@
 #include "core/data/TManager.h"
 #include "core/data/Tdm.h"
 #include "core/data/uAccessConversion.h"
+#include "core/report/uSafeDoseText.h"
 #include "core/report/uSafeWrite.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/TDataSetModel.h"
@@ -28,7 +29,6 @@
 #include "gui/report/TPesticideListPage.h"
 #include "gui/report/uAssessmentReport.h"
 #include "gui/report/uExportUI.h"
-#include "gui/report/uSafeDoseText.h"
 #include "gui/workspace/THomePage.h"
 #include "gui/workspace/TResultsPage.h"
 #include "gui/workspace/TTopicPage.h"
@@ -531,6 +531,7 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   connect(tsASB, &TBatchPage::ShowCaseResults, this, [this](const TPRA* pra, int area) {
     if (!pra || !IsAreaTopicType(area)) return;
     TTopicPage* page = topicPages_.at(area);
+    tsResults->SetDatabaseFiles({properties_->DatabaseNameZELVAN, properties_->DatabaseNameAI});
     tsResults->ShowResults(*pra, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
     tsResults->ShowSafeDose(SafeDoseAreaText(ComputeSafeDose(*pra, manager_->Service->VariableList), area));
     ShowPage(tsResults);
@@ -735,6 +736,7 @@ void TfrmMain::ColourPageHeaders() {
 void TfrmMain::ShowResults(int area) {
   if (!manager_ || !manager_->CurrentPRA || !IsAreaTopicType(area)) return;
   TTopicPage* page = topicPages_.at(area);
+  tsResults->SetDatabaseFiles({properties_->DatabaseNameZELVAN, properties_->DatabaseNameAI});
   tsResults->ShowResults(*manager_->CurrentPRA, area, page->Header()->text(), TArtwork::PageColour(page->objectName()));
   tsResults->ShowSafeDose(
       SafeDoseAreaText(ComputeSafeDose(*manager_->CurrentPRA, manager_->Service->VariableList), area));

@@ -85,7 +85,13 @@ TfrmOptionsDialog::TfrmOptionsDialog(TPropertiesGUI& properties, QWidget* parent
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   layout->addWidget(buttons);
   TLanguage::TranslateForm(this);
-  if (parent) move(parent->geometry().center() - QPoint(width() / 2, height() / 2));
+}
+
+void TfrmOptionsDialog::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  // Placed now that its size is known: placed before, its corner landed at
+  // the window's centre.
+  if (QWidget* owner = parentWidget()) move(owner->window()->geometry().center() - rect().center());
 }
 
 void TfrmOptionsDialog::accept() {

@@ -22,6 +22,10 @@ class TfrmOptionsDialog : public QDialog {
 
   void accept() override;
 
+ protected:
+  // Centred on the window once its size is final.
+  void showEvent(QShowEvent* event) override;
+
  private:
   bool* Setting(int id) const;
   TPropertiesGUI& properties_;

@@ -9,7 +9,6 @@
 int main(int argc, char* argv[]) {
   TZelvanApplication app(argc, argv);
   TZelvanApplication::setApplicationName(QStringLiteral("Zelvan3"));
-  TZelvanApplication::setApplicationDisplayName(QStringLiteral("Zelvan"));
   TGuiDialogs dialogs;
   SetDialogs(&dialogs);
   int code = 0;

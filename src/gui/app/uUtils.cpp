@@ -128,10 +128,10 @@ void BindButtonToAction(QAbstractButton* button, QAction* action, const QString&
   QObject::connect(button, &QAbstractButton::clicked, action, [action] { action->trigger(); });
 }
 
-void OpenWithRegisteredProgram(const QString& target) {
+bool OpenWithRegisteredProgram(const QString& target) {
   const QString t = target.trimmed();
   const QUrl url = QFileInfo::exists(t) ? QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()) : QUrl::fromUserInput(t);
-  QDesktopServices::openUrl(url);
+  return QDesktopServices::openUrl(url);
 }
 
 int PosFrom(const QString& needle, const QString& text, int start) {

@@ -40,9 +40,9 @@ class QAbstractButton;
 class QAction;
 void BindButtonToAction(QAbstractButton* button, QAction* action, const QString& caption);
 
-// Opens a file, folder or address with the desktop's registered program.
-// Failures are not reported.
-void OpenWithRegisteredProgram(const QString& target);
+// Opens a file, folder or address with the desktop's registered program;
+// false when the desktop has none to start (the caller tells the user).
+bool OpenWithRegisteredProgram(const QString& target);
 
 // 1-based position of needle in text at or after start, 0 when absent.
 int PosFrom(const QString& needle, const QString& text, int start);

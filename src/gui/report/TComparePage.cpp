@@ -20,6 +20,8 @@
 #include <QSplitter>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 TComparePage::TComparePage(QWidget* parent)
     : TPage(QStringLiteral("tsCompare"), QStringLiteral("Compare"),
@@ -74,11 +76,17 @@ TComparePage::TComparePage(QWidget* parent)
   // the rows of the first column (AlignLabels).
   auto* labels = new QWidget(area_);
   labels->setObjectName(QStringLiteral("pnlCompareLabels"));
-  labels->setFixedWidth(LabelColumnWidth);
-  for (const char* caption : {"PRA (optional)", "Appl. scheme", "Pesticide", "Aquatic", "Terrestrial", "Bees", "NTA",
-                              "Groundwater", "Dietary"}) {
+  const char* const captions[] = {"PRA (optional)", "Appl. scheme", "Pesticide",   "Aquatic", "Terrestrial",
+                                  "Bees",           "NTA",          "Groundwater", "Dietary"};
+  // At least the classic 75 pixels, and as wide as the longest caption in
+  // the font in use, so none is cut.
+  for (const char* caption : captions)
+    labelWidth_ = std::max(labelWidth_, labels->fontMetrics().horizontalAdvance(QLatin1String(caption)) + 8);
+  labels->setFixedWidth(labelWidth_);
+  for (const char* caption : captions) {
     auto* label = new QLabel(QLatin1String(caption), labels);
-    label->setFixedWidth(LabelColumnWidth - 2);
+    label->setObjectName(QStringLiteral("lblCompareRow"));
+    label->setFixedWidth(labelWidth_ - 2);
     labels_.push_back(label);
   }
   row->addWidget(labels);
@@ -135,7 +143,7 @@ void TComparePage::PageEnter() {
 
 void TComparePage::EqualWidths() {
   if (!split_ || columns_.empty()) return;
-  const int width = (scrlbxCompare->viewport()->width() - LabelColumnWidth) / static_cast<int>(columns_.size());
+  const int width = (scrlbxCompare->viewport()->width() - labelWidth_) / static_cast<int>(columns_.size());
   split_->setSizes(QList<int>(static_cast<int>(columns_.size()), std::max(100, width)));
 }
 
@@ -158,29 +166,39 @@ void TComparePage::AlignLabels() {
     rows.push_back(sel);
   for (size_t i = 0; i < labels_.size() && i < rows.size(); ++i) {
     const QPoint at = rows[i]->mapTo(area_, QPoint(0, 0));
-    labels_[i]->setGeometry(2, at.y(), LabelColumnWidth - 2, rows[i]->height());
+    labels_[i]->setGeometry(2, at.y(), labelWidth_ - 2, rows[i]->height());
     labels_[i]->setVisible(rows[i]->isVisible());
   }
 }
 
 void TComparePage::MarkDifferences() {
   const bool mark = chkMarkDifferences->isChecked(), only = chkOnlyDifferences->isChecked();
+  const size_t n = columns_.size();
   for (size_t p = 0; p < CompareAreas.size(); ++p) {
-    // The columns share the catalogue, so a row holds the same variable in each.
+    // The columns share the catalogue, so a row holds the same variable in
+    // each. The first column is the baseline: a cell of another column is
+    // marked where it differs from the first; a cell of the first only where
+    // every other column differs from it. A row differs where any cell does.
     QSet<int> differ;
-    if (mark && !columns_.empty()) {
+    std::vector<QSet<int>> marked(n);
+    if (mark && n > 1) {
       const QTableWidget* first = columns_.front()->frAsmt[p]->Grid();
       for (int r = 0; r < first->rowCount(); ++r) {
         const QString value = first->item(r, 1) ? first->item(r, 1)->text() : QString();
-        for (size_t c = 1; c < columns_.size(); ++c) {
+        size_t differing = 0;
+        for (size_t c = 1; c < n; ++c) {
           const QTableWidget* other = columns_[c]->frAsmt[p]->Grid();
           const QString otherValue = r < other->rowCount() && other->item(r, 1) ? other->item(r, 1)->text() : QString();
-          if (otherValue != value) differ.insert(r);
+          if (otherValue == value) continue;
+          marked[c].insert(r);
+          ++differing;
         }
+        if (differing > 0) differ.insert(r);
+        if (differing == n - 1) marked[0].insert(r);
       }
     }
-    for (TfrComparePRA* column : columns_)
-      column->frAsmt[p]->MarkRows(differ, mark, only);
+    for (size_t c = 0; c < n; ++c)
+      columns_[c]->frAsmt[p]->MarkRows(differ, marked[c], mark, only);
   }
 }
 

@@ -33,10 +33,10 @@ class TComparePage : public TPage {
   // (client width - label column) div number of columns, each.
   void EqualWidths();
   void ExportSelected();
-  // Marks, in every panel, the rows whose value text differs between columns.
+  // Marks, in every panel, the values that differ from the first column's.
   void MarkDifferences();
 
-  static constexpr int LabelColumnWidth = 75;
+  static constexpr int LabelColumnWidth = 75; // at least
 
  signals:
   // A lamp of a column was clicked: that item on its topic page.
@@ -49,6 +49,7 @@ class TComparePage : public TPage {
   void showEvent(QShowEvent* event) override;
 
  private:
+  int labelWidth_ = LabelColumnWidth; // the widest row caption's
   TManager* manager_ = nullptr;
   TPropertiesGUI* properties_ = nullptr;
   QScrollArea* scrlbxCompare;

@@ -158,12 +158,12 @@ void TfrCompareResults::ShowAssessment(const TPRA& pra, int area) {
   SetHeight(ResultRowCount);
 }
 
-void TfrCompareResults::MarkRows(const QSet<int>& rows, bool mark, bool only) {
+void TfrCompareResults::MarkRows(const QSet<int>& rows, const QSet<int>& marked, bool mark, bool only) {
   const QColor highlight(0xff, 0xe0, 0x8a);
   for (int r = 0; r < sgData->rowCount(); ++r) {
-    const bool differs = mark && rows.contains(r);
+    const bool differs = mark && rows.contains(r), marks = mark && marked.contains(r);
     for (int c = 0; c < 3; ++c)
-      if (QTableWidgetItem* item = sgData->item(r, c)) item->setBackground(differs ? QBrush(highlight) : QBrush());
+      if (QTableWidgetItem* item = sgData->item(r, c)) item->setBackground(marks ? QBrush(highlight) : QBrush());
     sgData->setRowHidden(r, mark && only && !differs);
   }
   jvRollOut->setText(mark ? QStringLiteral("%1 (%2 differ)").arg(caption_).arg(rows.size()) : caption_);

@@ -24,10 +24,10 @@ class TfrCompareResults : public QWidget {
   void ShowAssessment(const TPRA& pra, int area);
   int ResultRowCount = 0;
   QTableWidget* Grid() const { return sgData; }
-  // Rows whose value text differs from another column: highlighted, counted
-  // in the caption, and with `only`, the other rows hidden. An empty set and
-  // `mark` false show the list as it is.
-  void MarkRows(const QSet<int>& rows, bool mark, bool only);
+  // `rows`: rows whose value text differs between the columns, counted in
+  // the caption and, with `only`, the only rows shown; `marked`: the rows
+  // whose cells this column highlights. `mark` false shows the list as it is.
+  void MarkRows(const QSet<int>& rows, const QSet<int>& marked, bool mark, bool only);
   void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
 
   // The grid as text: cells joined by `separator`, each row ended by CR LF;

@@ -8,7 +8,7 @@
 #include "core/report/uValueText.h"
 #include "gui/app/uUtils.h"
 #include "gui/report/TRiskProfile.h"
-#include "gui/report/uSafeDoseText.h"
+#include "core/report/uSafeDoseText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>

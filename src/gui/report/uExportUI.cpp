@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 
@@ -52,6 +53,10 @@ bool RunExport(QProgressBar* bar, const std::function<TExportOutcome(TProgress*)
 }
 
 void OfferToOpen(const QString& path) {
-  if (AskConfirmation(QStringLiteral("Ready exporting!\n\rOpen file?"), mbYes | mbNo, mbYes) == mbYes)
-    OpenWithRegisteredProgram(path);
+  if (AskConfirmation(QStringLiteral("Ready exporting!\n\rOpen file?"), mbYes | mbNo, mbYes) == mbYes &&
+      !OpenWithRegisteredProgram(path))
+    ShowInformation(QStringLiteral("The file was written:\n%1\n\nNo application could open it: the desktop has none "
+                                   "registered for this kind of file. Open it from its folder with a program of "
+                                   "your choice.")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath())));
 }

@@ -36,5 +36,6 @@ class TProgressBarProgress : public TProgress {
 bool RunExport(QProgressBar* bar, const std::function<TExportOutcome(TProgress*)>& write);
 
 // Asks "Ready exporting!\n\rOpen file?" and on Yes opens the file with the
-// program the desktop registers for it.
+// program the desktop registers for it; when there is none, says that the
+// file was written, where, and that no application could open it.
 void OfferToOpen(const QString& path);

@@ -1,8 +1,8 @@
 #include "gui/workspace/THomePage.h"
 
 #include "core/calc/uSafeDose.h"
+#include "core/report/uSafeDoseText.h"
 #include "gui/report/TRiskProfile.h"
-#include "gui/report/uSafeDoseText.h"
 
 #include "core/data/Tdm.h"
 #include "gui/app/TArtwork.h"
@@ -176,16 +176,18 @@ QWidget* THomePage::BuildScenarioSelection(Tdm& data) {
   split->setCollapsible(0, false);
   aLayout->addWidget(split, 1, 0);
   aLayout->setRowStretch(1, 1);
-  // The overall safe dose in the free end of the heading row, so the six
-  // panels keep their room; each panel's tooltip gives its area's.
+  // The overall safe dose in a row of its own under the panels (in the
+  // heading row it ran over the column captions on a narrow window); each
+  // panel's tooltip gives its area's.
   lblSafeDose = new QLabel(assessments);
   lblSafeDose->setObjectName(QStringLiteral("lblSafeDose"));
   lblSafeDose->setTextFormat(Qt::RichText);
-  lblSafeDose->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  lblSafeDose->setWordWrap(true);
+  lblSafeDose->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont small = lblSafeDose->font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
+  small.setPointSizeF(small.pointSizeF() * 0.9);
   lblSafeDose->setFont(small);
-  aLayout->addWidget(lblSafeDose, 0, 0, Qt::AlignRight | Qt::AlignVCenter);
+  aLayout->addWidget(lblSafeDose, 2, 0);
   selLayout->addWidget(assessments, 1);
   return tsScenSelect;
 }

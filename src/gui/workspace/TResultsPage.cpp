@@ -2,23 +2,28 @@
 
 #include "core/model/TPRA.h"
 #include "core/model/TVariable.h"
+#include "core/report/uSafeDoseText.h"
 #include "core/report/uValueText.h"
 #include "gui/app/uUtils.h"
 #include "gui/report/TRiskProfile.h"
 #include "gui/report/uExportUI.h"
-#include "gui/report/uSafeDoseText.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -32,6 +37,8 @@ QTableWidget* MakeGrid(const QString& name, QWidget* parent) {
   grid->verticalHeader()->hide();
   grid->verticalHeader()->setDefaultSectionSize(20);
   grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+  // The description takes what is left: no empty band at the right.
+  grid->horizontalHeader()->setStretchLastSection(true);
   grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   for (int c = 0; c < 7; ++c)
     grid->setColumnWidth(c, ColumnWidths[c]);
@@ -173,6 +180,15 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
   const TAssessment* a = pra.GetAssessment(area);
   if (!a) return;
   riskProfile_->SetPRA(pra, {area});
+  const auto orDash = [](const QString& s) { return s.isEmpty() ? QStringLiteral("\u2013") : s; };
+  identity_ = QStringList{QStringLiteral("PRA"),
+                          orDash(pra.PRAName),
+                          QStringLiteral("Pesticide"),
+                          orDash(pra.PesticideName),
+                          QStringLiteral("Application scheme"),
+                          orDash(pra.ApplicationName),
+                          QStringLiteral("Scenario (%1)").arg(TopicTypeToName(area)),
+                          orDash(a->Scenario->Name)};
 
   int row = 0;
   for (const TVariableValue& v : a->Scenario->Values)
@@ -193,6 +209,14 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
   for (const TVariableValue& v : a->Scenario->Values)
     scenario.push_back(&v);
   addValues(scenario);
+
+  // Every column as wide as its texts (the designed width at least), so no
+  // label or value is cut; the description stretches over the rest.
+  for (QTableWidget* grid : {sgOutputVarVals, sgAllVarVals})
+    for (int c = 0; c + 1 < grid->columnCount(); ++c) {
+      grid->resizeColumnToContents(c);
+      grid->setColumnWidth(c, std::max(ColumnWidths[c], grid->columnWidth(c)));
+    }
 
   QStringList log = {QStringLiteral("Errors occured!"), QString(38, QLatin1Char('-'))};
   const std::pair<const char*, const QStringList*> topics[] = {{"Pesticide", &pra.PesticideTopic->Messages},
@@ -226,8 +250,53 @@ void TResultsPage::Print() {
   PrintSummary(printer);
 }
 
+void TResultsPage::SetDatabaseFiles(const QStringList& files) {
+  databaseFiles_ = files;
+}
+
+QString TResultsPage::PrintoutHtml() const {
+  const auto esc = [](const QString& s) { return s.toHtmlEscaped(); };
+  QString html =
+      QStringLiteral("<html><body style=\"font-size:10pt\"><h2>Result Summary: %1</h2>").arg(esc(lblResults2->text()));
+  html += QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">");
+  QStringList rows = identity_;
+  rows << QStringLiteral("Date") << QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat);
+  rows << QStringLiteral("Program")
+       << QStringLiteral("Zelvan %1 Build %2").arg(GetVersionText(false, false), GetVersionText(false, true));
+  for (const QString& file : databaseFiles_)
+    rows << QStringLiteral("Database file") << QDir::toNativeSeparators(file);
+  for (int i = 0; i + 1 < rows.size(); i += 2)
+    html += QStringLiteral("<tr><td><b>%1</b></td><td>%2</td></tr>").arg(esc(rows[i]), esc(rows[i + 1]));
+  html += QStringLiteral("</table>");
+  if (!lblSafeDose->text().isEmpty()) html += QStringLiteral("<p>%1</p>").arg(esc(lblSafeDose->text()));
+  // The grids as they stand, captions first; every column but the type.
+  const auto table = [&](const QString& caption, const QTableWidget& grid) {
+    QString t = QStringLiteral("<h3>%1</h3><table border=\"1\" cellspacing=\"0\" cellpadding=\"2\" width=\"100%\">")
+                    .arg(caption);
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      t += QStringLiteral("<tr>");
+      for (int c = 1; c < grid.columnCount(); ++c) {
+        const QString cell = grid.item(r, c) ? esc(grid.item(r, c)->text()) : QString();
+        t += r == 0 ? QStringLiteral("<th align=\"left\">%1</th>").arg(cell) : QStringLiteral("<td>%1</td>").arg(cell);
+      }
+      t += QStringLiteral("</tr>");
+    }
+    return t + QStringLiteral("</table>");
+  };
+  html += table(QStringLiteral("Summary"), *sgOutputVarVals);
+  html += table(QStringLiteral("Values"), *sgAllVarVals);
+  return html + QStringLiteral("</body></html>");
+}
+
 void TResultsPage::PrintSummary(QPrinter& printer) const {
-  PrintStringGrid(*sgOutputVarVals, QStringLiteral("Result Summary"), printer);
+  printer.setDocName(QStringLiteral("Result Summary"));
+  QTextDocument document;
+  QFont font = document.defaultFont();
+  font.setPointSize(10);
+  document.setDefaultFont(font);
+  document.setHtml(PrintoutHtml());
+  // Breaks the pages and numbers them.
+  document.print(&printer);
 }
 
 void TResultsPage::Export() {

@@ -45,8 +45,13 @@ class TResultsPage : public TPage {
   // One value as a row of a grid (row 0 holds the captions): also sets the
   // columns, their widths and captions, and the row count to row + 1.
   static void AddResultRow(QTableWidget& grid, int row, const TVariableValue& value);
-  // The summary grid under the title "Result Summary", on one page.
+  // The database files the assessment was read from, named by the printout.
+  void SetDatabaseFiles(const QStringList& files);
+  // The printout: what assessment it is (PRA, pesticide, application
+  // scheme, the area's scenario, date, program version, database files),
+  // the summary and every value, over as many pages as it takes.
   void PrintSummary(QPrinter& printer) const;
+  QString PrintoutHtml() const;
 
  // Asks for a printer and prints the page (the Print button, Ctrl+P).
   void Print();
@@ -62,4 +67,6 @@ class TResultsPage : public TPage {
   QTableWidget* sgAllVarVals;
   QPushButton* btnExportResults;
   QPointer<QProgressBar> progressBar_;
+  QStringList identity_; // label, text: what the page shows
+  QStringList databaseFiles_;
 };

@@ -263,7 +263,6 @@ void TWorkspace::UpdateAssessmentInfo() {
     f->RefreshPanel();
   // About 2 ms: it follows every recalculation.
   home_.ShowSafeDose(ComputeSafeDose(pra, manager_.Service->VariableList));
-  home_.ShowRiskProfile(pra);
   pra.PRAName = home_.PRAFrame()->dbLkp->currentText();
   pra.ApplicationName = HomeLookup(ttApplication)->currentText();
   pra.PesticideName = HomeLookup(ttPesticide)->currentText();
@@ -273,6 +272,7 @@ void TWorkspace::UpdateAssessmentInfo() {
   pra.NTAName = HomeLookup(ttNTA)->currentText();
   pra.GroundwaterName = HomeLookup(ttGroundwater)->currentText();
   pra.DietaryName = HomeLookup(ttDietary)->currentText();
+  home_.ShowRiskProfile(pra); // after the names: a saved chart is titled with them
   const auto value = [](const TTopic& topic, const QString& name) {
     const TVariableValue* v = topic.FindValue(name);
     return v ? v->Value : UNDEFINED_VALUE;

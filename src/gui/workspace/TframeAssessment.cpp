@@ -20,12 +20,17 @@ namespace {
 
 const QString ErrorHint = QStringLiteral("Error! Calculation could not be completed due to missing input data");
 
+// "Pesticide: 13 out of 14 complete (missing: KOC; optional: DT50_SYSTEM)":
+// every value not filled is named, the optional ones apart.
 QString CountHint(const char* what, const TCountRec& c) {
+  QStringList parts;
+  if (!c.Missing.trimmed().isEmpty()) parts << QStringLiteral("missing: ") + c.Missing.trimmed();
+  if (!c.OptionalMissing.trimmed().isEmpty()) parts << QStringLiteral("optional: ") + c.OptionalMissing.trimmed();
   return QStringLiteral("%1: %2 out of %3 complete (%4)\n\rClick for details")
       .arg(QLatin1String(what))
       .arg(c.Filled)
       .arg(c.Total)
-      .arg(c.Missing);
+      .arg(parts.join(QStringLiteral("; ")));
 }
 
 QString Shown(const QString& hint) {

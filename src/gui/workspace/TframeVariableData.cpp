@@ -4,6 +4,7 @@
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableValue.h"
+#include "core/report/uValueText.h"
 #include "gui/app/TArtwork.h"
 #include "gui/app/uUtils.h"
 
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -27,30 +29,54 @@ QString GeneralNumber(double v) {
   return QString::number(v, 'g', 15);
 }
 
-// Parses what the user typed: nullopt for an empty text; `valid` false for
-// anything but a number written with the locale's decimal separator or a
-// point (no group separators: "0,2" in English is refused, not read as 2),
-// or the infinities "+oo" and "-oo" that the editor shows.
-std::optional<double> Parse(const QString& text, bool& valid) {
+// Parses what the user typed: nullopt for an empty text. `problem` is empty
+// for a number written with the locale's decimal separator or a point, or
+// the infinities "+oo" and "-oo" that the editor shows; otherwise it says
+// what is wrong (after the variable's name). A number is never guessed at:
+// text that holds the locale's group separator where it could be one ("1.000"
+// in German, "2,5" in English) is ambiguous and refused, naming the decimal
+// separator to use; anything else that does not read is "not a number".
+std::optional<double> Parse(const QString& text, QString& problem) {
   QString t = text.trimmed();
-  valid = true;
+  problem.clear();
   if (t.isEmpty()) return std::nullopt;
   if (t == QLatin1String("+oo") || t == QLatin1String("oo")) return std::numeric_limits<double>::infinity();
   if (t == QLatin1String("-oo")) return -std::numeric_limits<double>::infinity();
-  t.replace(QLocale().decimalPoint(), QLatin1String("."));
+  const QLocale locale;
+  const QString point = locale.decimalPoint(), group = locale.groupSeparator();
+  const QString ambiguous =
+      QStringLiteral("\"%1\" is ambiguous: \"%2\" separates thousands here. Write the decimal separator as \"%3\", "
+                     "without thousands separators.")
+          .arg(t, group, point);
+  if (group != QLatin1String(".") && !group.isEmpty() && t.contains(group)) {
+    problem = ambiguous;
+    return std::nullopt;
+  }
+  // Where the point is the group separator it still reads as a decimal point,
+  // except where it stands as thousands would: "1.000", "12.345,5".
+  if (group == QLatin1String(".") &&
+      QRegularExpression(QStringLiteral("^[+-]?\\d{1,3}(\\.\\d{3})+(%1\\d*)?$").arg(QRegularExpression::escape(point)))
+          .match(t)
+          .hasMatch()) {
+    problem = ambiguous;
+    return std::nullopt;
+  }
+  t.replace(point, QLatin1String("."));
   QLocale c = QLocale::c();
   c.setNumberOptions(QLocale::RejectGroupSeparator);
   bool ok = false;
   const double v = c.toDouble(t, &ok);
-  valid = ok && std::isfinite(v);
+  if (!ok || !std::isfinite(v)) {
+    problem = QStringLiteral("\"%1\" is not a number.").arg(text.trimmed());
+    return std::nullopt;
+  }
   return v;
 }
 
+// The value text every page uses ("1E6", not "1e+06"), which reads back.
 QString ShownText(double v, int precision) {
   if (std::isinf(v)) return v > 0 ? QStringLiteral("+oo") : QStringLiteral("-oo");
-  QString text = QLocale().toString(v, 'g', precision);
-  text.remove(QLocale().groupSeparator());
-  return text;
+  return FormatGeneral(v, precision);
 }
 
 } // namespace
@@ -241,9 +267,9 @@ QString TframeVariableData::BuildHint() const {
                  constant;
   if (VariableValue) {
     // The value on screen, not one the value object held before.
-    bool valid = true;
-    const std::optional<double> shown = Parse(edtValue->text(), valid);
-    const double value = valid ? shown.value_or(UNDEFINED_VALUE) : VariableValue->Value;
+    QString problem;
+    const std::optional<double> shown = Parse(edtValue->text(), problem);
+    const double value = problem.isEmpty() ? shown.value_or(UNDEFINED_VALUE) : VariableValue->Value;
     hint +=
         S + QStringLiteral(" value: ") + (std::isinf(value) ? ShownText(value, 2) : QLocale().toString(value, 'f', 2));
   }
@@ -267,14 +293,12 @@ void TframeVariableData::edtValueExit() {
     if (PRA && VariableValue) PRA->CalcDerivedValue(VariableValue->Variable->Name);
     return;
   }
-  bool valid = true;
-  const std::optional<double> typed = Parse(edtValue->text(), valid);
-  if (!valid) {
+  QString problem;
+  const std::optional<double> typed = Parse(edtValue->text(), problem);
+  if (!problem.isEmpty()) {
     // Never guess at what was meant: say so, keep the text and the focus.
-    Dialogs().Show(
-        TDialogKind::Warning,
-        QStringLiteral("Variable \"%1\" out of range.\r\nAllowed range: %2").arg(Variable->Label, RangeText()), mbRetry,
-        mbRetry);
+    Dialogs().Show(TDialogKind::Warning, QStringLiteral("Variable \"%1\": %2").arg(Variable->Label, problem), mbRetry,
+                   mbRetry);
     edtValue->setFocus();
     edtValue->selectAll();
     return;

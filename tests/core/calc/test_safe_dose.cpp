@@ -4,6 +4,8 @@
 #include "core/calc/uSafeDose.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
+#include "core/report/uSafeDoseText.h"
+#include "core/report/uValueText.h"
 
 #include <QFile>
 
@@ -103,4 +105,71 @@ TEST_F(SafeDoseFixture, NotReachedAndNotCalculatedGiveNoDoseAndSayWhy) {
   EXPECT_TRUE(bees.NoRisk.Reason.contains("not calculated")) << bees.NoRisk.Reason;
   // Nothing of the evaluations is left in the PRA.
   EXPECT_TRUE(pra->Bees->Scenario->IsUndefined("ETRBEE"));
+}
+
+// Copper oxychloride leaves four areas without a ratio: no overall limit may
+// be stated over the two that are left, and the text says which are missing.
+TEST_F(SafeDoseFixture, NoOverallLimitWhileAnAreaIsNotCalculated) {
+  Load(23); // Copper oxychloride
+  const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  EXPECT_FALSE(d.NoRisk.Dose);
+  EXPECT_FALSE(d.PossibleRisk.Dose);
+  EXPECT_EQ(d.NotCalculated, (std::vector<int>{ttAquatic, ttTerrestrial, ttGroundwater, ttDietary}));
+  EXPECT_EQ(d.NoRisk.Reason, "incomplete: aquatic, terrestrial, groundwater, dietary not calculated");
+  const QString summary = SafeDoseSummary(d);
+  EXPECT_TRUE(summary.contains("incomplete: aquatic, terrestrial, groundwater, dietary not calculated")) << summary;
+  EXPECT_FALSE(summary.contains("&le;")) << summary;
+  // The areas that are calculated keep their own limits.
+  EXPECT_TRUE(Area(d, ttBees).Calculated);
+  EXPECT_TRUE(Area(d, ttBees).NoRisk.Dose);
+  EXPECT_EQ(SafeDoseAreaText(d, ttAquatic).toStdString(),
+            "Safe dose of M (now " + FormatGeneral(d.M, 4).toStdString() + " g/ha): not calculated.");
+}
+
+// An area with one ratio calculated and one not has no limit of its own: the
+// missing ratio could be the one that binds.
+TEST_F(SafeDoseFixture, AnAreaWithOneRatioMissingHasNoLimit) {
+  Load();
+  pra->Aquatic->Scenario->SetValue("ETRWATER_C", UNDEFINED_VALUE);
+  const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  const TAreaSafeDose& aquatic = Area(d, ttAquatic);
+  EXPECT_FALSE(aquatic.Calculated);
+  EXPECT_FALSE(aquatic.NoRisk.Dose);
+  EXPECT_EQ(d.NotCalculated, std::vector<int>{ttAquatic});
+  EXPECT_EQ(d.NoRisk.Reason, "incomplete: aquatic not calculated");
+}
+
+// Sentences a reader can take at their word: no "up to not calculated", and a
+// limit beyond what the catalogue allows for M says so.
+TEST_F(SafeDoseFixture, SentencesForForcedAndImplausibleLimits) {
+  Load();
+  TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  ASSERT_TRUE(d.NoRisk.Dose);
+  EXPECT_EQ(d.LargestM, 100000);
+  // The same limits stated as if the dose could go beyond the catalogue's bound.
+  TDoseLimit high = d.Areas[2].NoRisk;
+  high.Dose = 162300;
+  EXPECT_EQ(DoseLimitText(d, high), "up to 1.623E5 g/ha (Bees ETRBEE), above the largest dose M may take, 1E5 g/ha");
+  d.NoRisk.Dose = 162300;
+  EXPECT_TRUE(SafeDoseSummary(d).contains("above the largest dose M may take, 1E5 g/ha")) << SafeDoseSummary(d);
+  high.Dose = 98760;
+  EXPECT_EQ(DoseLimitText(d, high), "up to 9.876E4 g/ha (Bees ETRBEE)");
+
+  // Forced calculations: without the half-life of the water-sediment system
+  // the aquatic inputs are incomplete, yet the acute ratio comes out; without
+  // EF_B the bee ratio comes out as 0. Neither is calculated at other doses.
+  pra->PesticideTopic->SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
+  pra->Bees->Scenario->SetValue("EF_B", UNDEFINED_VALUE);
+  pra->CalculateAll(false);
+  pra->Aquatic->Calculate();
+  pra->Bees->Calculate();
+  ASSERT_FALSE(pra->Aquatic->Scenario->IsUndefined("ETRWATER_A"));
+  ASSERT_FALSE(pra->Bees->Scenario->IsUndefined("ETRBEE"));
+  d = ComputeSafeDose(*pra, manager.Service->VariableList);
+  for (int area : {ttAquatic, ttBees}) {
+    const QString text = SafeDoseAreaText(d, area);
+    EXPECT_FALSE(text.contains("up to not")) << text.toStdString();
+    EXPECT_TRUE(text.contains("not calculated at other doses (inputs incomplete)")) << text.toStdString();
+    EXPECT_FALSE(Area(d, area).Calculated);
+  }
 }

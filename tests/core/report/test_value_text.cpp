@@ -59,11 +59,17 @@ TEST(ValueText, UndefinedPrecisionAndLocaleOfAVariable) {
   EXPECT_EQ(ValueText(value), "*undefined*"); // -9999 is never a number on screen
   value.Value = 0.000001;
   EXPECT_EQ(GridValueText(value), "1E-06");
-  // The results grids keep fixed notation one decade further down than the
-  // workbooks and panels.
+  // The results grids and the panels write a value in one notation: the
+  // grids' fixed notation went one decade further down ("0.00003511" beside
+  // "3.511E-5" on the comparison page).
   value.Value = 0.00005;
-  EXPECT_EQ(GridValueText(value), "0.00005");
+  EXPECT_EQ(GridValueText(value), "5E-05");
   EXPECT_EQ(ValueText(value), "5E-5");
+  variable.Decimals = 0;
+  value.Value = 0.00003511;
+  EXPECT_EQ(GridValueText(value), "3.511E-5");
+  EXPECT_EQ(GridValueText(value), ValueText(value));
+  variable.Decimals = 2;
   variable.Precision = 255;
   value.Value = 1.0 / 3;
   EXPECT_EQ(ValueText(value), "0.3333333333333333"); // no precision set: every digit a double has
