@@ -707,6 +707,18 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), PRAColumn(azoxystrobin, "aq_id").toInt());
     QVERIFY(!Marked());
 
+    // New asks first as well; Cancel makes nothing.
+    Find<TLookupCombo>(*w, "lkpDI")->SetKeyValue(PRAColumn(azoxystrobin, "di_id").toInt() == 3 ? 2 : 3);
+    const QVariant pras = QueryDatabase(main, QStringLiteral("SELECT COUNT(*) FROM pra"));
+    dialogs.Texts.clear();
+    dialogs.Answers = {mbCancel};
+    list->btnNewClick();
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY(dialogs.Texts.last().contains(azoxystrobin));
+    QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT COUNT(*) FROM pra")), pras);
+    QCOMPARE(list->dbLkp->currentText(), azoxystrobin);
+    QVERIFY(Marked());
+
     const QVariant azoxystrobinGw = PRAColumn(azoxystrobin, "gw_id");
     Find<TLookupCombo>(*w, "lkpGW")->SetKeyValue(azoxystrobinGw.toInt() == 1 ? 2 : 1);
     dialogs.Answers = {mbNo}; // discard
