@@ -1,36 +1,28 @@
 #include "cli/TReportCommand.h"
 
-#include "cli/TSession.h"
-#include "core/model/TPRA.h"
-#include "gui/report/uAssessmentReport.h"
-
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QProcess>
 
-QString TReportCommand::Description() const {
-  return QStringLiteral("Calculates a PRA as assess does and writes its assessment report: the program version and "
-                        "date, the databases with their SHA-256, the items, every ETR with its class, the safe "
-                        "dose, the risk profile and every value that went in. --out FILE.pdf (vector charts) or "
-                        "FILE.html. Exit codes: 0 written, 1 a failure (database, unknown PRA, file), 2 bad "
-                        "arguments.");
+namespace {
+
+QString ReportProgram() {
+  const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/zelvan-report");
+  if (QFileInfo(beside).isExecutable()) return beside;
+  return QStringLiteral(ZELVAN_REPORT_PROGRAM);
 }
 
-void TReportCommand::AddOptions(QCommandLineParser& parser) {
-  TAssessCommand::AddOptions(parser);
-  parser.addOption({QStringLiteral("out"), QStringLiteral("The report file, .pdf or .html."), QStringLiteral("FILE")});
-}
+} // namespace
 
-int TReportCommand::Execute(const QCommandLineParser& parser) {
-  const QString out = parser.value(QStringLiteral("out"));
-  if (out.isEmpty()) return Fail(2, QStringLiteral("report: --out FILE.pdf or FILE.html is required"));
-  const QString suffix = QFileInfo(out).suffix().toLower();
-  if (suffix != QLatin1String("pdf") && suffix != QLatin1String("html") && suffix != QLatin1String("htm"))
-    return Fail(2, QStringLiteral("report: \"%1\" must end in .pdf or .html").arg(out));
-  TSession session;
-  if (const int code = LoadAndCalculate(parser, session); code != 0) return code;
-  const TReportSources sources{parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai")),
-                               QDateTime::currentDateTime()};
-  const QString error =
-      WriteAssessmentReport(out, {session.Manager.CurrentPRA.get()}, session.Manager.Service->VariableList, sources);
-  if (!error.isEmpty()) return Fail(1, error);
-  return 0;
+int TReportCommand::Forward(const QStringList& args) const {
+  QProcess report;
+  report.setProcessChannelMode(QProcess::ForwardedChannels);
+  report.start(ReportProgram(), args.mid(1)); // the options, without the command's name
+  if (!report.waitForStarted())
+    return Fail(
+        1, QStringLiteral("the report program (%1) cannot be started: %2").arg(ReportProgram(), report.errorString()));
+  report.waitForFinished(-1);
+  if (report.exitStatus() != QProcess::NormalExit)
+    return Fail(1, QStringLiteral("the report program stopped unexpectedly; no report was written."));
+  return report.exitCode();
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "cli/TAssessCommand.h"
+#include "cli/TCommand.h"
 
-// report: the assessment report of a PRA, calculated as assess does, as PDF
-// or HTML.
-class TReportCommand : public TAssessCommand {
+// report: the assessment report of a PRA as PDF or HTML. Runs zelvan-report
+// (beside this program) with the same arguments: only the report needs the
+// GUI libraries.
+class TReportCommand : public TCommand {
  public:
   const char* Name() const override { return "report"; }
   const char* Summary() const override { return "the assessment report of a PRA as PDF or HTML"; }
+  int Forward(const QStringList& args) const;
 
  protected:
-  QString Description() const override;
-  QStringList Formats() const override { return {}; }
-  void AddOptions(QCommandLineParser& parser) override;
-  int Execute(const QCommandLineParser& parser) override;
+  QString Description() const override { return QString(); }
+  void AddOptions(QCommandLineParser&) override {}
+  int Execute(const QCommandLineParser&) override { return 0; }
 };

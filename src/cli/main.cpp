@@ -12,10 +12,8 @@
 #include "cli/TValidateCommand.h"
 #include "core/data/TDialogs.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,11 +29,7 @@ QString Usage(const std::vector<std::unique_ptr<TCommand>>& commands) {
 } // namespace
 
 int main(int argc, char* argv[]) {
-  // The report draws its charts and fonts: a GUI application, never a window.
-  const bool drawing = argc > 1 && std::strcmp(argv[1], "report") == 0;
-  if (drawing && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  const std::unique_ptr<QCoreApplication> app =
-      drawing ? std::make_unique<QApplication>(argc, argv) : std::make_unique<QCoreApplication>(argc, argv);
+  QCoreApplication app(argc, argv);
   QCoreApplication::setApplicationName(QStringLiteral("zelvan-cli"));
   QCoreApplication::setApplicationVersion(QStringLiteral("%1.%2.%3.%4")
                                               .arg(ZELVAN_VERSION_MAJOR)
@@ -55,8 +49,10 @@ int main(int argc, char* argv[]) {
 
   const QStringList args = QCoreApplication::arguments();
   const QString name = args.value(1);
+
   for (const auto& command : commands) {
     if (name != QLatin1String(command->Name())) continue;
+    if (const auto* report = dynamic_cast<const TReportCommand*>(command.get())) return report->Forward(args.mid(1));
     try {
       return command->Run(args.mid(1));
     } catch (const EZelvanError& e) {
