@@ -362,6 +362,7 @@ class TestResults : public QObject, public TMainWindowFixture {
     dialogs.Answers << mbNo;
     Find<QPushButton>(*w, "btnExportResults")->click();
     QCOMPARE(dialogs.Texts, QStringList({"Ready exporting!\n\rOpen file?"}));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Exported to \"%1\"").arg(path));
     QVERIFY(Find<QPushButton>(*w, "btnExportResults")->isEnabled());
     QCOMPARE(Find<QProgressBar>(*w, "pbMain")->value(), 0);
     const QJsonObject book = ReadWorkbook(path);

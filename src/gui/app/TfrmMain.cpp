@@ -702,8 +702,8 @@ void TfrmMain::WriteReport(const std::vector<const TPRA*>& pras) {
     ShowError(QStringLiteral("The report was not written.\n%1").arg(error));
     return;
   }
-  statusBar()->showMessage(QStringLiteral("Report written to \"%1\"").arg(path), StatusMessageTimeout);
   OfferToOpen(path);
+  statusBar()->showMessage(QStringLiteral("Report written to \"%1\"").arg(path), StatusMessageTimeout);
 }
 
 void TfrmMain::ShowHelpOnPage() {

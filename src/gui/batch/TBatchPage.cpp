@@ -707,10 +707,10 @@ void TBatchPage::RunBatch() {
     btnExportToExcel->setText(caption);
     pbBatch->setValue(0);
     if (written) {
+      OfferToOpen(path);
       if (host_.StatusMessage)
         host_.StatusMessage(
             QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchPRAs.size()).arg(path));
-      OfferToOpen(path);
     }
   }
   lblBatchProgress->clear();

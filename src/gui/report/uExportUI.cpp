@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMainWindow>
+#include <QStatusBar>
 
 namespace {
 
@@ -53,6 +55,10 @@ bool RunExport(QProgressBar* bar, const std::function<TExportOutcome(TProgress*)
 }
 
 void OfferToOpen(const QString& path) {
+  // The status bar keeps saying where the file went after the question.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<QMainWindow*>(top))
+      window->statusBar()->showMessage(QStringLiteral("Exported to \"%1\"").arg(path), 8000);
   if (AskConfirmation(QStringLiteral("Ready exporting!\n\rOpen file?"), mbYes | mbNo, mbYes) == mbYes &&
       !OpenWithRegisteredProgram(path))
     ShowInformation(QStringLiteral("The file was written:\n%1\n\nNo application could open it: the desktop has none "
