@@ -189,6 +189,20 @@ struct TXlsxWriter::TImpl {
                           .arg(Columns));
   }
 
+  // A number cell; `format` 0 is General, `length` the width its text takes.
+  void AddNumber(int row, int column, double value, quint16 format, quint16 length) {
+    Check(row, column);
+    TCell c;
+    c.Row = row;
+    c.Column = column;
+    c.Kind = 2;
+    c.Number = value;
+    c.Format = format;
+    c.Length = length;
+    c.Order = order++;
+    cells.push_back(c);
+  }
+
   quint16 FormatOfText(quint32 index) {
     if (textFormat.size() <= index) textFormat.resize(index + 1, -1);
     if (textFormat[index] < 0) {
@@ -359,15 +373,7 @@ void TXlsxWriter::SetShared(int row, int column, const TShared& text) {
 }
 
 void TXlsxWriter::SetNumber(int row, int column, double value) {
-  d_->Check(row, column);
-  TImpl::TCell c;
-  c.Row = row;
-  c.Column = column;
-  c.Kind = 2;
-  c.Number = value;
-  c.Length = static_cast<quint16>(QString::number(value, 'g', 15).size());
-  c.Order = d_->order++;
-  d_->cells.push_back(c);
+  d_->AddNumber(row, column, value, 0, static_cast<quint16>(QString::number(value, 'g', 15).size()));
 }
 
 void TXlsxWriter::SetValue(int row, int column, double value, const TShared& text) {
@@ -375,16 +381,7 @@ void TXlsxWriter::SetValue(int row, int column, double value, const TShared& tex
     SetShared(row, column, text); // "*undefined*", "+oo", "NaN"
     return;
   }
-  d_->Check(row, column);
-  TImpl::TCell c;
-  c.Row = row;
-  c.Column = column;
-  c.Kind = 2;
-  c.Number = value;
-  c.Format = d_->FormatOfText(text.Index);
-  c.Length = text.Length;
-  c.Order = d_->order++;
-  d_->cells.push_back(c);
+  d_->AddNumber(row, column, value, d_->FormatOfText(text.Index), text.Length);
 }
 
 void TXlsxWriter::FormatRow(int row, const TXlsStyle& style) {
