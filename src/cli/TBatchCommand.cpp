@@ -7,7 +7,6 @@
 #include "core/batch/uBatchValidation.h"
 #include "core/calc/uCalc.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
 #include "core/report/uSafeWrite.h"
@@ -18,29 +17,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QRegularExpression>
 #include <cstdio>
-#include <numeric>
 
 namespace {
-
-// The step-3 choices by option, with the field of the choices each sets.
-struct TChoiceOption {
-  TTopicType Topic;
-  const char* Option;
-  int TBatchChoices::*Id;
-  QString TBatchChoices::*Name;
-};
-const TChoiceOption ChoiceOptions[] = {
-    {ttApplication, "application", &TBatchChoices::ApId, nullptr},
-    {ttAquatic, "aquatic", &TBatchChoices::AqId, &TBatchChoices::AquaticName},
-    {ttTerrestrial, "terrestrial", &TBatchChoices::TeId, &TBatchChoices::TerrestrialName},
-    {ttBees, "bees", &TBatchChoices::BeId, &TBatchChoices::BeesName},
-    {ttNTA, "nta", &TBatchChoices::NtId, &TBatchChoices::NTAName},
-    {ttGroundwater, "groundwater", &TBatchChoices::GwId, &TBatchChoices::GroundwaterName},
-    {ttDietary, "dietary", &TBatchChoices::DiId, &TBatchChoices::DietaryName}};
-
-const char* const AreaKeys[] = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
 
 QJsonValue Optional(const std::optional<double>& v) {
   return v ? QJsonValue(*v) : QJsonValue();
@@ -50,13 +29,15 @@ QJsonValue Optional(const std::optional<double>& v) {
 
 QString TBatchCommand::Description() const {
   return QStringLiteral(
-      "Runs every case of a batch source (.xls or .csv spreadsheet, .sqlite, .db or .mdb Tavex database) through all "
-      "six assessments, as the batch page does. The application scheme and scenarios are those of --pra, overridden "
-      "by the single options; a choice not made stays unchosen. The validation report goes to stderr first. "
-      "--out writes the batch workbook. --shard K/N runs only the cases c with (c - 1) mod N = K - 1 (case "
-      "numbers stay those of the whole source), so N processes can share a source. Exit codes: 0 done, 1 an "
-      "empty or unreadable source, an --out that is one of the run's files or no regular file, a shard without "
-      "cases when --out is given (no workbook is written), or a failed export; 2 bad arguments.");
+             "Runs every case of a batch source (%1) through all six assessments, as the batch page does. The "
+             "application scheme and scenarios are those of --pra, overridden by the single options; a choice not "
+             "made stays unchosen. The validation report goes to stderr first. --out writes the batch workbook; with "
+             "--by KEY (crop, pesticide, location, farm or year; twice to cross two) it ends with a \"summary\" sheet "
+             "as zelvan-cli summary --format csv gives it. --shard K/N runs only the cases c with (c - 1) mod N = "
+             "K - 1 (case numbers stay those of the whole source), so N processes can share a source. Exit codes: 0 "
+             "done, 1 an empty or unreadable source, an --out that is one of the run's files or no regular file, a "
+             "shard without cases when --out is given (no workbook is written), or a failed export; 2 bad arguments.")
+      .arg(QLatin1String(BatchSourceKinds));
 }
 
 QStringList TBatchCommand::Formats() const {
@@ -64,27 +45,14 @@ QStringList TBatchCommand::Formats() const {
 }
 
 void TBatchCommand::AddOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("source"), QStringLiteral("Batch source file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("pra"), QStringLiteral("Saved PRA whose scheme and scenarios are used."),
-                    QStringLiteral("NAME")});
-  for (const TChoiceOption& o : ChoiceOptions)
-    parser.addOption(
-        {QLatin1String(o.Option), QStringLiteral("%1 item.").arg(TopicTypeToName(o.Topic)), QStringLiteral("NAME")});
+  AddRunOptions(parser);
   parser.addOption(
       {QStringLiteral("out"), QStringLiteral("Batch workbook to write (.xlsx, or .xls)."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("shard"), QStringLiteral("Run only shard K of N."), QStringLiteral("K/N")});
 }
 
 int TBatchCommand::Execute(const QCommandLineParser& parser) {
-  for (const char* required : {"main", "ai", "source"})
-    if (!parser.isSet(QLatin1String(required)))
-      return Fail(2, QStringLiteral("batch: --main FILE, --ai FILE and --source FILE are required"));
-  const QString path = parser.value(QStringLiteral("source"));
-  const TBatchSourceKind kind = BatchSourceKindOf(path);
-  if (kind == bkNone)
-    return Fail(2, QStringLiteral("batch: the source must be %1: \"%2\"").arg(QLatin1String(BatchSourceKinds), path));
+  if (const int code = CheckRunArguments(parser); code != 0) return code;
+  const QString path = SourcePath(parser);
   const QString out = parser.value(QStringLiteral("out"));
   if (parser.isSet(QStringLiteral("out"))) {
     if (out.isEmpty()) return Fail(2, QStringLiteral("batch: --out needs a file name"));
@@ -92,78 +60,19 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
             WriteRefusal(out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai")), path});
         !refusal.isEmpty())
       return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
-  }
-  int shard = 1, shards = 1;
-  if (parser.isSet(QStringLiteral("shard"))) {
-    const QRegularExpressionMatch m =
-        QRegularExpression(QStringLiteral("^(\\d+)/(\\d+)$")).match(parser.value(QStringLiteral("shard")));
-    shard = m.hasMatch() ? m.captured(1).toInt() : 0;
-    shards = m.hasMatch() ? m.captured(2).toInt() : 0;
-    if (shards < 1 || shard < 1 || shard > shards)
-      return Fail(2, QStringLiteral("batch: --shard takes K/N, 1 <= K <= N"));
-  }
+  } else if (!by_.empty())
+    return Fail(2, QStringLiteral("batch: --by sets the summary sheet of the workbook: it needs --out"));
 
   TSession session;
-  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
-  if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
+  if (const int code = PrepareRun(parser, session); code != 0) return code;
   const TVariableList& catalogue = session.Manager.Service->VariableList;
-
-  // The choices: the saved PRA's, then the single options.
-  TPRALoader loader(session.Data);
-  TBatchChoices choices;
-  if (parser.isSet(QStringLiteral("pra"))) {
-    TPRA saved(catalogue);
-    if (!loader.SelectPRA(saved, loader.FindItem(PRA_ITEM_TYPE, parser.value(QStringLiteral("pra")))))
-      return Fail(1, QStringLiteral("unknown PRA \"%1\"").arg(parser.value(QStringLiteral("pra"))));
-    choices = ChoicesOf(saved);
-  }
-  for (const TChoiceOption& o : ChoiceOptions) {
-    if (!parser.isSet(QLatin1String(o.Option))) continue;
-    const int id = loader.FindItem(o.Topic, parser.value(QLatin1String(o.Option)));
-    if (id == 0)
-      return Fail(
-          1, QStringLiteral("unknown %1 \"%2\"").arg(QLatin1String(o.Option), parser.value(QLatin1String(o.Option))));
-    choices.*o.Id = id;
-  }
-  for (const TChoiceOption& o : ChoiceOptions) {
-    if (!o.Name || choices.*o.Id == 0) continue;
-    TDataSet* list = loader.ItemList(o.Topic);
-    if (!list->Active()) list->Open();
-    if (list->Locate(QStringLiteral("id"), choices.*o.Id)) choices.*o.Name = list->AsString(QStringLiteral("name"));
-  }
-
-  if (const QString error = OpenBatchSource(session.Data, session.Manager, path, kind); !error.isEmpty())
-    return Fail(1, error);
-  TDataSet& source = *session.Data.aqryAPSbatch;
-  std::vector<int> rows(source.RecordCount());
-  std::iota(rows.begin(), rows.end(), 0);
-  const TBatchValidation validation = ValidateBatchSource(source, rows, kind, catalogue);
-  if (validation.Empty) {
-    std::fprintf(stderr, "%s\n", EmptyBatchSourceWarning);
-    return 1;
-  }
-  for (const QString& line : validation.Report)
-    std::fprintf(stderr, "%s\n", qPrintable(line));
-  if (const std::vector<TTopicType> unchosen = UnchosenAreas(choices); !unchosen.empty()) {
-    QStringList areas;
-    for (TTopicType area : unchosen)
-      areas << TopicTypeToName(area);
-    std::fprintf(stderr, "Not calculated, as no scenario is chosen: %s\n",
-                 qPrintable(areas.join(QStringLiteral(", "))));
-  }
-
-  std::vector<TBatchCase> cases = BuildCases(source, rows, kind);
-  if (shards > 1) {
-    std::vector<TBatchCase> mine;
-    for (size_t i = 0; i < cases.size(); ++i)
-      if (static_cast<int>(i % shards) == shard - 1) mine.push_back(std::move(cases[i]));
-    cases.swap(mine);
-  }
+  const std::vector<TBatchCase>& cases = cases_;
+  const int shard = shard_, shards = shards_;
   // An empty workbook would pass for a result: refuse instead, and say so.
   if (cases.empty() && parser.isSet(QStringLiteral("out")))
     return Fail(1, QStringLiteral("shard %1/%2 holds no case: \"%3\" was not written").arg(shard).arg(shards).arg(out));
   std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(cases, choices, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
+  RunBatch(cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
   if (parser.isSet(QStringLiteral("out"))) {
     std::vector<const TPRA*> list;
     for (const auto& p : pras)
@@ -172,8 +81,16 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
         RunDescription(QFileInfo(parser.value(QStringLiteral("main"))).absoluteFilePath(),
                        QFileInfo(parser.value(QStringLiteral("ai"))).absoluteFilePath(),
                        QFileInfo(path).absoluteFilePath(), QString(), QDateTime::currentDateTime());
+    // With --by, the summary of the cases follows them on a sheet of its own.
+    std::optional<TSheetTable> summary;
+    if (!by_.empty()) {
+      TBatchSummary s(by_);
+      for (size_t i = 0; i < cases.size(); ++i)
+        s.Add(cases[i], CaseClasses(*pras[i]));
+      summary = TSheetTable{QStringLiteral("summary"), s.TableColumns(), s.TableRows()};
+    }
     ExportPRAsToExcel(list, &description, out, TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(),
-                      QStringLiteral("batch"));
+                      QStringLiteral("batch"), summary ? &*summary : nullptr);
   }
 
   if (Format() == QLatin1String("json")) {
@@ -200,8 +117,9 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   }
   if (Format() == QLatin1String("csv")) {
     Out() << "case,location,farm,plot,crop,pesticide_id,pesticide";
-    for (const char* area : AreaKeys)
-      Out() << ',' << area << "_etr1," << area << "_etr2," << area << "_class1," << area << "_class2";
+    for (int a = 0; a < AREA_COUNT; ++a)
+      Out() << ',' << AreaKey(a) << "_etr1," << AreaKey(a) << "_etr2," << AreaKey(a) << "_class1," << AreaKey(a)
+            << "_class2";
     Out() << '\n';
   }
   // Only the ratios and their classes: read directly, not through the full

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TBatchRunCommand.h"
 
 // batch: runs every case of a batch source through the six assessments and
 // prints the outcome, optionally writing the batch workbook.
-class TBatchCommand : public TCommand {
+class TBatchCommand : public TBatchRunCommand {
  public:
   const char* Name() const override { return "batch"; }
   const char* Summary() const override { return "run every case of a batch source through all six areas"; }

@@ -9,6 +9,7 @@
 #include "cli/TItemsCommand.h"
 #include "cli/TReportCommand.h"
 #include "cli/TSafeDoseCommand.h"
+#include "cli/TSummaryCommand.h"
 #include "cli/TValidateCommand.h"
 #include "core/data/TDialogs.h"
 
@@ -43,6 +44,7 @@ int main(int argc, char* argv[]) {
   commands.push_back(std::make_unique<TExportCommand>());
   commands.push_back(std::make_unique<TValidateCommand>());
   commands.push_back(std::make_unique<TBatchCommand>());
+  commands.push_back(std::make_unique<TSummaryCommand>());
   commands.push_back(std::make_unique<TSafeDoseCommand>());
   commands.push_back(std::make_unique<TConvertCommand>());
   commands.push_back(std::make_unique<TReportCommand>());

@@ -536,3 +536,119 @@ TEST_F(Cli, SafeDoseOverAnIncompleteAssessmentNamesTheAreasNotCalculated) {
       << text.Out.toStdString();
   EXPECT_FALSE(text.Out.contains("up to not")) << text.Out.toStdString();
 }
+
+// The summary's counts are those of batch's own classes, case by case: a
+// case's class in an area is the worse of the area's ratios, "not
+// calculated" when it has none.
+TEST_F(Cli, SummaryCountsWhatBatchClassesPerGroupAndArea) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"),
+                                "location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,year,area_ha\n"
+                                "N,F,P1,Apple,1,Glyphosate,1000,500,2,14,2023,1.5\n"
+                                "N,F,P2,Apple,2,Atrazine,900,300,3,7,2024,2\n"
+                                "N,F,P3,Pear,8,Chlorpyrifos,800,800,1,0,2024,0.25\n"
+                                "N,F,P4,Apple,22,Azoxystrobin,100,100,1,0,,\n"
+                                "N,F,P5,Apple,999,Unknown,100,100,1,0,2023,1\n");
+  const QStringList common{"--main", main, "--ai", ai, "--source", csv, "--pra", "Reference assessment"};
+  const TRun batch = Run(QStringList{"batch", "--format", "csv"} + common);
+  ASSERT_EQ(batch.Code, 0) << batch.Err.toStdString();
+  // Expected counts from batch's CSV: key "crop,year,area" -> counts per class.
+  const QStringList areas = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
+  const QStringList classes = {"", "No Risk", "Possible Risk", "Risk"};
+  const QStringList years = {"2023", "2024", "2024", "no date", "2023"};
+  QMap<QString, std::array<int, 4>> expected;
+  const QStringList lines = batch.Out.split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 6);
+  for (int c = 1; c < lines.size(); ++c) {
+    const QStringList f = lines[c].split(',');
+    for (int a = 0; a < 6; ++a) {
+      // etr1, etr2, class1, class2 of the area; an empty ratio is not calculated.
+      const int base = 7 + a * 4;
+      int worst = 0;
+      for (int r = 0; r < 2; ++r)
+        if (!f[base + r].isEmpty()) worst = std::max<int>(worst, classes.indexOf(f[base + 2 + r]));
+      ++expected[QStringLiteral("%1,%2,%3").arg(f[4], years[c - 1], areas[a])][worst];
+    }
+  }
+  const TRun r = Run(QStringList{"summary", "--by", "crop", "--by", "year", "--format", "csv"} + common);
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QStringList rows = r.Out.split('\n', Qt::SkipEmptyParts);
+  EXPECT_EQ(rows.first(), "crop,year,area,cases,no_risk,possible_risk,risk,not_calculated,share_at_risk,"
+                          "treated_area_ha");
+  // Apple 2023, Apple 2024, Apple no date, Pear 2024: six areas each.
+  ASSERT_EQ(rows.size(), 1 + 4 * 6);
+  const QStringList groups = {"Apple,2023", "Apple,2024", "Apple,no date", "Pear,2024"};
+  const int casesOf[] = {2, 1, 1, 1};
+  const char* areaOf[] = {"2.5", "2", "", "0.25"};
+  for (int g = 0; g < 4; ++g)
+    for (int a = 0; a < 6; ++a) {
+      const QStringList f = rows[1 + g * 6 + a].split(',');
+      ASSERT_EQ(f.size(), 10) << rows[1 + g * 6 + a].toStdString();
+      const QString key = groups[g] + "," + areas[a];
+      EXPECT_EQ(f.mid(0, 3).join(','), key);
+      EXPECT_EQ(f[3].toInt(), casesOf[g]) << key.toStdString();
+      const std::array<int, 4> counts = expected.value(key);
+      EXPECT_EQ((std::array<int, 4>{f[7].toInt(), f[4].toInt(), f[5].toInt(), f[6].toInt()}), counts)
+          << key.toStdString();
+      const int calculated = counts[1] + counts[2] + counts[3];
+      if (calculated == 0)
+        EXPECT_EQ(f[8], "") << key.toStdString();
+      else
+        EXPECT_NEAR(f[8].toDouble(), double(counts[2] + counts[3]) / calculated, 5e-5) << key.toStdString();
+      EXPECT_EQ(f[9], areaOf[g]) << key.toStdString();
+    }
+
+  // The same table as a workbook sheet after the cases, numbers as numbers.
+  const QString out = dir.filePath("run.xls");
+  const TRun withSheet = Run(QStringList{"batch", "--out", out, "--by", "crop", "--by", "year"} + common);
+  ASSERT_EQ(withSheet.Code, 0) << withSheet.Err.toStdString();
+  const QJsonObject book = ReadWorkbook(out);
+  const QStringList names = SheetNames(book);
+  ASSERT_TRUE(names.contains("summary")) << names.join('|').toStdString();
+  EXPECT_GT(names.indexOf("summary"), names.indexOf("batch 1, case 1 - 5"));
+  const QJsonObject sheet = Sheet(book, static_cast<int>(names.indexOf("summary")));
+  for (int row = 0; row < rows.size(); ++row) {
+    const QStringList f = rows[row].split(',');
+    for (int c = 0; c < f.size(); ++c) {
+      const QString cell = CellText(sheet, row, c);
+      if (row > 0 && c >= 3 && !f[c].isEmpty())
+        EXPECT_NEAR(cell.toDouble(), f[c].toDouble(), 5e-5) << row << "," << c;
+      else
+        EXPECT_EQ(cell, f[c]) << row << "," << c;
+    }
+  }
+  // Without --by the workbook is as before: no summary.
+  const QString plain = dir.filePath("plain.xls");
+  ASSERT_EQ(Run(QStringList{"batch", "--out", plain} + common).Code, 0);
+  EXPECT_FALSE(SheetNames(ReadWorkbook(plain)).contains("summary"));
+}
+
+TEST_F(Cli, SummaryGroupingsAreChecked) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n");
+  const QStringList common{"--main", main, "--ai", ai, "--source", csv};
+  const struct {
+    QStringList Args;
+    int Code;
+    const char* Text;
+  } cases[] = {
+      {QStringList{"summary", "--by", "colour"} + common, 2, "--by takes crop, pesticide, location, farm or year"},
+      {QStringList{"summary", "--by", "crop", "--by", "crop"} + common, 2, "--by crop given twice"},
+      {QStringList{"batch", "--by", "crop"} + common, 2, "it needs --out"},
+  };
+  for (const auto& c : cases) {
+    const TRun r = Run(c.Args);
+    EXPECT_EQ(r.Code, c.Code) << c.Args.join(' ').toStdString();
+    EXPECT_TRUE(r.Err.contains(c.Text)) << r.Err.toStdString();
+  }
+  // Without --by: by crop; no year or area column, so none in the table.
+  const TRun r = Run(QStringList{"summary", "--format", "json"} + common);
+  ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+  const QJsonObject o = Json(r);
+  EXPECT_EQ(o["by"].toArray(), QJsonArray({"crop"}));
+  EXPECT_EQ(o["cases"].toInt(), 1);
+  const QJsonObject group = o["groups"][0].toObject();
+  EXPECT_EQ(group["crop"].toString(), "C");
+  EXPECT_FALSE(group.contains("treatedAreaHa"));
+  // No scenario chosen: every area not calculated, no share.
+  EXPECT_EQ(group["areas"]["aquatic"]["notCalculated"].toInt(), 1);
+  EXPECT_TRUE(group["areas"]["aquatic"]["shareAtRisk"].isNull());
+}

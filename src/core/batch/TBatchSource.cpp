@@ -240,9 +240,11 @@ TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
 
 namespace {
 
-// The columns a run reads of a spreadsheet source.
-const char* const SourceColumns[] = {"location", "farm", "plot", "crop", "pesticide_id", "pesticide",
-                                     "MSTACKED", "M",    "N",    "DT",   "DRIFT",        "DRIFTDITCH"};
+// The columns a run reads of a spreadsheet source (the last three only for
+// the summary).
+const char* const SourceColumns[] = {"location",  "farm",       "plot", "crop", "pesticide_id",
+                                     "pesticide", "MSTACKED",   "M",    "N",    "DT",
+                                     "DRIFT",     "DRIFTDITCH", "year", "date", "area_ha"};
 
 // The table of a spreadsheet as the run reads it: the columns it reads, in
 // their order, and each row's own number; other columns are left out,

@@ -1,6 +1,7 @@
 #include "core/batch/uBatchRun.h"
 
 #include "core/base/TDialogs.h"
+#include "core/batch/uBatchSummary.h"
 #include "core/batch/uBatchValidation.h"
 #include "core/data/TDataSet.h"
 #include "core/model/TPRA.h"
@@ -57,6 +58,10 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
   const bool spreadsheet = kind == bkSpreadsheet;
   const int drift = spreadsheet ? column("DRIFT", false) : -1,
             driftDitch = spreadsheet ? column("DRIFTDITCH", false) : -1;
+  // A spreadsheet may carry a year or a date; a Tavex case has the year of
+  // its first application.
+  const int year = column("year", false), date = spreadsheet ? column("date", false) : -1,
+            area = column("area_ha", false);
   std::vector<TBatchCase> cases;
   cases.reserve(rows.size());
   for (int row : rows) {
@@ -77,6 +82,9 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
     // A negative drift means: not given.
     if (const std::optional<double> d = number(drift); d && *d >= 0) c.Drift = d;
     if (const std::optional<double> d = number(driftDitch); d && *d >= 0) c.DriftDitch = d;
+    if (year >= 0) c.Year = YearOfCell(source.RowValue(row, year), false);
+    if (!c.Year && date >= 0) c.Year = YearOfCell(source.RowValue(row, date), true);
+    c.AreaHa = number(area);
     cases.push_back(std::move(c));
   }
   return cases;

@@ -20,6 +20,7 @@ class TVariableList;
 struct TBatchChoices {
   int ApId = 0, AqId = 0, TeId = 0, BeId = 0, NtId = 0, GwId = 0, DiId = 0;
   QString AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName, DietaryName;
+  QString ApplicationName; // for titles only
 };
 
 // The areas whose scenario is not chosen: a run leaves them not calculated.
@@ -45,6 +46,10 @@ struct TBatchCase {
   QString Location, Farm, Plot, Crop, Pesticide;
   std::optional<long long> PeId; // as the source gives it: an id beyond an int finds no pesticide
   std::optional<double> MStacked, M, N, DT, Drift, DriftDitch;
+  // For the summary only: the year of the first application, and the
+  // treated area in hectares, where the source has them.
+  std::optional<int> Year;
+  std::optional<double> AreaHa;
 };
 
 // The cases of the given source rows, in order. Throws EZelvanError naming

@@ -56,7 +56,9 @@ inline constexpr char TavexCases[] =
     "AS M, "
     "Count(FLOW_PESTICIDE_AI.AEID) AS N, "
     "CASE WHEN Count(FLOW_PESTICIDE_AI.AEID)>1 "
-    "THEN (julianday(Max([DATE]))-julianday(Min([DATE])))/(Count(FLOW_PESTICIDE_AI.AEID)-1) ELSE Null END AS DT "
+    "THEN (julianday(Max([DATE]))-julianday(Min([DATE])))/(Count(FLOW_PESTICIDE_AI.AEID)-1) ELSE Null END AS DT, "
+    // For the summary: the year of the first application, the treated area.
+    "CAST(strftime('%Y', julianday(Min([DATE]))) AS INTEGER) AS year, FLOW_PESTICIDE_AI.AREAM2/10000.0 AS area_ha "
     "FROM FLOW_PESTICIDE_AI GROUP BY FLOW_PESTICIDE_AI.LOC3NAME, FLOW_PESTICIDE_AI.AECODE, FLOW_PESTICIDE_AI.LA, "
     "FLOW_PESTICIDE_AI.CROP1, FLOW_PESTICIDE_AI.AIID, FLOW_PESTICIDE_AI.AINAME, FLOW_PESTICIDE_AI.AREAM2 "
     "ORDER BY FLOW_PESTICIDE_AI.LOC3NAME, FLOW_PESTICIDE_AI.AECODE, FLOW_PESTICIDE_AI.LA, FLOW_PESTICIDE_AI.CROP1, "

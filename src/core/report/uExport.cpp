@@ -181,6 +181,33 @@ void WriteMetadata(TWorkbookWriter& w, const QStringList& lines) {
   w.FormatColumn(0, TXlsStyle::MakeBold());
 }
 
+// A table from the top left of the sheet being written: the column names
+// in bold, then the rows. False when the progress reports a cancel.
+bool WriteTable(TWorkbookWriter& w, const QStringList& columns, const std::vector<QVariantList>& rows,
+                TProgress* progress) {
+  for (int c = 0; c < columns.size(); ++c)
+    w.SetText(0, c, columns[c]);
+  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+    if (progress) {
+      if (progress->Cancelled()) return false;
+      progress->SetPosition(r);
+    }
+    for (int c = 0; c < rows[r].size() && c < columns.size(); ++c) {
+      const QVariant& cell = rows[r][c];
+      const int type = cell.typeId();
+      if (cell.isNull())
+        continue;
+      else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
+        w.SetNumber(r + 1, c, cell.toDouble());
+      else
+        w.SetText(r + 1, c, cell.toString());
+    }
+  }
+  w.FormatRow(0, TXlsStyle::MakeBold());
+  w.FitColumns(0, std::max(0, static_cast<int>(columns.size()) - 1));
+  return true;
+}
+
 } // namespace
 
 std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area) {
@@ -196,7 +223,7 @@ std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area) {
 }
 
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
-                                 TProgress* progress, const QString& prefix) {
+                                 TProgress* progress, const QString& prefix, const TSheetTable* extra) {
   if (pras.empty()) {
     ShowInformation(QStringLiteral("No PRA data selected for export."));
     return TExportOutcome::NothingToExport;
@@ -216,6 +243,16 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
     throw EXlsError(QStringLiteral("The catalogue has more variables than the rows of a sheet hold."));
   std::vector<TRowTexts> rowTexts(firstPlan.size());
   TCaseHeader header;
+  // Sheets stand in the workbook in the reverse of the order they are
+  // added: added first, the extra table follows the case sheets.
+  if (extra) {
+    if (extra->Columns.size() > w.MaxColumns() || static_cast<qsizetype>(extra->Rows.size()) + 1 > w.MaxRows())
+      throw EXlsError(QStringLiteral("The sheet \"%1\" of %2 rows does not fit in the workbook.")
+                          .arg(extra->Name)
+                          .arg(extra->Rows.size()));
+    w.AddSheet(extra->Name);
+    WriteTable(w, extra->Columns, extra->Rows, nullptr);
+  }
 
   for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += perSheet, ++k) {
     const int sheetLast = std::min(count, sheetFirst + perSheet) - 1;
@@ -317,26 +354,7 @@ TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<
   const std::unique_ptr<TWorkbookWriter> writer = OpenWorkbookWriter(path);
   TWorkbookWriter& w = *writer;
   w.AddSheet();
-  for (int c = 0; c < columns.size(); ++c)
-    w.SetText(0, c, columns[c]);
-  for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
-    if (progress) {
-      if (progress->Cancelled()) return TExportOutcome::Cancelled;
-      progress->SetPosition(r);
-    }
-    for (int c = 0; c < rows[r].size() && c < columns.size(); ++c) {
-      const QVariant& cell = rows[r][c];
-      const int type = cell.typeId();
-      if (cell.isNull())
-        continue;
-      else if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double)
-        w.SetNumber(r + 1, c, cell.toDouble());
-      else
-        w.SetText(r + 1, c, cell.toString());
-    }
-  }
-  w.FormatRow(0, TXlsStyle::MakeBold());
-  w.FitColumns(0, std::max(0, static_cast<int>(columns.size()) - 1));
+  if (!WriteTable(w, columns, rows, progress)) return TExportOutcome::Cancelled;
   w.Save();
   return TExportOutcome::Written;
 }

@@ -34,6 +34,14 @@ struct TBlockValue {
 };
 std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area);
 
+// A table for a sheet of its own: the column names in row 1, in bold,
+// then every row; numbers stay numbers, nulls stay empty.
+struct TSheetTable {
+  QString Name;
+  QStringList Columns;
+  std::vector<QVariantList> Rows;
+};
+
 // Each export writes an .xlsx workbook when `path` ends in .xlsx (numbers
 // as numbers, each with a number format showing its value text), an .xls
 // otherwise.
@@ -41,11 +49,12 @@ std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area);
 // The PRAs side by side, one column each, in sheets of 250 cases (.xlsx:
 // 16,000) named
 // "<prefix> <k>, case <first> - <last>", with a "meta data" sheet when
-// `metadata` is given. An empty list says "No PRA data selected for export."
+// `metadata` is given and, after the case sheets, the `extra` table when
+// given. An empty list says "No PRA data selected for export."
 // and writes nothing. A failure throws EXlsError; a cancelled or failed
 // export leaves no file and an existing file as it was.
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
-                                 TProgress* progress, const QString& prefix);
+                                 TProgress* progress, const QString& prefix, const TSheetTable* extra = nullptr);
 
 // A table (a query's result) on one sheet: its column names in row 1, in
 // bold, then every row; numbers stay numbers.

@@ -1,0 +1,203 @@
+#include "core/batch/uBatchSummary.h"
+
+#include "core/calc/uCalc.h"
+#include "core/model/TPRA.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <cmath>
+
+namespace {
+
+const char* const AreaKeys[AREA_COUNT] = {"aquatic", "terrestrial", "bees", "nta", "groundwater", "dietary"};
+
+// Years a date can name: earlier or later numbers are no year.
+constexpr int FirstYear = 1000, LastYear = 9999;
+
+std::optional<int> Year(double value) {
+  if (!std::isfinite(value) || value != std::floor(value) || value < FirstYear || value > LastYear) return std::nullopt;
+  return static_cast<int>(value);
+}
+
+} // namespace
+
+double RoundedAreaSum(double hectares) {
+  return QString::number(hectares, 'g', 12).toDouble();
+}
+
+const char* AreaKey(int areaIndex) {
+  return AreaKeys[areaIndex];
+}
+
+std::optional<TSummaryKey> SummaryKeyOf(const QString& name) {
+  for (int k = 0; k < SummaryKeyCount; ++k)
+    if (name == QLatin1String(SummaryKeyNames[k])) return static_cast<TSummaryKey>(k);
+  return std::nullopt;
+}
+
+std::optional<int> YearOfCell(const QVariant& cell, bool dateColumn) {
+  if (cell.isNull()) return std::nullopt;
+  switch (cell.typeId()) {
+  case QMetaType::QDate:
+    return Year(cell.toDate().year());
+  case QMetaType::QDateTime:
+    return Year(cell.toDateTime().date().year());
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Double: {
+    const double value = cell.toDouble();
+    if (!dateColumn) return Year(value);
+    // Spreadsheets count day 1 as 1900-01-01 and hold a 29 February 1900
+    // that never was (day 60): from day 61 on, days count from 1899-12-30.
+    if (!std::isfinite(value) || value < 1 || value > 2958465) return std::nullopt;
+    const QDate origin = value < 61 ? QDate(1899, 12, 31) : QDate(1899, 12, 30);
+    return Year(origin.addDays(static_cast<qint64>(std::floor(value))).year());
+  }
+  default:
+    break;
+  }
+  const QString text = cell.toString().trimmed();
+  if (!dateColumn) {
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? Year(value) : std::nullopt;
+  }
+  // Whatever the order of day and month, the year is the one four-digit
+  // number of the text.
+  static const QRegularExpression fourDigits(QStringLiteral("(?<!\\d)(\\d{4})(?!\\d)"));
+  QRegularExpressionMatchIterator it = fourDigits.globalMatch(text);
+  if (!it.hasNext()) return std::nullopt;
+  const int year = it.next().captured(1).toInt();
+  if (it.hasNext()) return std::nullopt;
+  return Year(year);
+}
+
+TCaseClasses CaseClasses(const TPRA& pra) {
+  TCaseClasses classes{};
+  for (int a = 0; a < AREA_COUNT; ++a) {
+    const TTopicType area = HomeAreaOrder[a];
+    const TAssessment& assessment = *pra.GetAssessment(area);
+    const TResultNames names = ResultNames(area);
+    const auto ratio = [&](const char* name) {
+      const TVariableValue* v = name ? assessment.Scenario->FindValue(QLatin1String(name)) : nullptr;
+      return v ? v->Value : UNDEFINED_VALUE;
+    };
+    classes[a] =
+        CaseAreaClass(ratio(names.Etr1), assessment.Result.RiskClass1, ratio(names.Etr2), assessment.Result.RiskClass2);
+  }
+  return classes;
+}
+
+QString CaseKeyText(const TBatchCase& c, TSummaryKey key) {
+  switch (key) {
+  case skCrop:
+    return c.Crop;
+  case skPesticide:
+    return !c.Pesticide.isEmpty() ? c.Pesticide : c.PeId ? QString::number(*c.PeId) : QString();
+  case skLocation:
+    return c.Location;
+  case skFarm:
+    return c.Farm;
+  case skYear:
+    return c.Year ? QString::number(*c.Year) : QLatin1String(NoDateText);
+  }
+  return QString();
+}
+
+std::optional<double> TSummaryGroup::TArea::ShareAtRisk() const {
+  if (Calculated() == 0) return std::nullopt;
+  return static_cast<double>(AtRisk()) / Calculated();
+}
+
+std::optional<double> TSummaryGroup::TArea::AreaShareAtRisk() const {
+  if (AreaCalculatedHa <= 0) return std::nullopt;
+  return AreaAtRiskHa / AreaCalculatedHa;
+}
+
+bool TBatchSummary::TKeyLess::operator()(const QStringList& a, const QStringList& b) const {
+  for (size_t k = 0; k < By.size(); ++k) {
+    const QString &x = a[k], &y = b[k];
+    if (x == y) continue;
+    if (By[k] == skYear) {
+      const bool xNone = x == QLatin1String(NoDateText), yNone = y == QLatin1String(NoDateText);
+      if (xNone != yNone) return yNone;
+      return x.toInt() < y.toInt();
+    }
+    if (const int c = x.compare(y, Qt::CaseInsensitive); c != 0) return c < 0;
+    return x < y;
+  }
+  return false;
+}
+
+TBatchSummary::TBatchSummary(std::vector<TSummaryKey> by) : by_(std::move(by)), groups_(TKeyLess{by_}) {}
+
+void TBatchSummary::Add(const TBatchCase& c, const TCaseClasses& classes) {
+  QStringList keys;
+  keys.reserve(static_cast<qsizetype>(by_.size()));
+  for (TSummaryKey key : by_)
+    keys << CaseKeyText(c, key);
+  auto found = groups_.find(keys);
+  if (found == groups_.end()) {
+    TSummaryGroup group;
+    group.Keys = keys;
+    found = groups_.emplace(std::move(keys), std::move(group)).first;
+  }
+  TSummaryGroup& g = found->second;
+  ++cases_;
+  ++g.Cases;
+  // A negative, infinite or missing area is none.
+  const bool withArea = c.AreaHa && std::isfinite(*c.AreaHa) && *c.AreaHa >= 0;
+  if (withArea) {
+    hasArea_ = true;
+    ++g.CasesWithArea;
+    g.AreaHa += *c.AreaHa;
+  }
+  for (int a = 0; a < AREA_COUNT; ++a) {
+    const int riskClass = classes[a];
+    TSummaryGroup::TArea& area = g.Areas[a];
+    ++area.Classes[riskClass];
+    if (withArea && riskClass != 0) {
+      area.AreaCalculatedHa += *c.AreaHa;
+      if (riskClass >= 2) area.AreaAtRiskHa += *c.AreaHa;
+    }
+  }
+}
+
+std::vector<TSummaryGroup> TBatchSummary::Groups() const {
+  std::vector<TSummaryGroup> groups;
+  groups.reserve(groups_.size());
+  for (const auto& [keys, group] : groups_)
+    groups.push_back(group);
+  return groups;
+}
+
+QStringList TBatchSummary::TableColumns() const {
+  QStringList columns;
+  for (TSummaryKey key : by_)
+    columns << QLatin1String(SummaryKeyNames[key]);
+  columns << QStringLiteral("area") << QStringLiteral("cases") << QStringLiteral("no_risk")
+          << QStringLiteral("possible_risk") << QStringLiteral("risk") << QStringLiteral("not_calculated")
+          << QStringLiteral("share_at_risk");
+  if (hasArea_) columns << QStringLiteral("treated_area_ha");
+  return columns;
+}
+
+std::vector<QVariantList> TBatchSummary::TableRows() const {
+  std::vector<QVariantList> rows;
+  rows.reserve(groups_.size() * AREA_COUNT);
+  for (const auto& [keys, g] : groups_)
+    for (int a = 0; a < AREA_COUNT; ++a) {
+      const TSummaryGroup::TArea& area = g.Areas[a];
+      QVariantList row;
+      for (const QString& key : keys)
+        row << key;
+      row << QString::fromLatin1(AreaKeys[a]) << g.Cases << area.Classes[1] << area.Classes[2] << area.Classes[3]
+          << area.Classes[0];
+      const std::optional<double> share = area.ShareAtRisk();
+      row << (share ? QVariant(*share) : QVariant());
+      if (hasArea_) row << (g.CasesWithArea > 0 ? QVariant(RoundedAreaSum(g.AreaHa)) : QVariant());
+      rows.push_back(std::move(row));
+    }
+  return rows;
+}
