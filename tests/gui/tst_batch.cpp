@@ -9,12 +9,14 @@
 #include "gui/app/TfrmMain.h"
 #include "gui/batch/TBatchPage.h"
 #include "gui/batch/TBatchResults.h"
+#include "gui/batch/TBatchSummaryView.h"
 #include "gui/report/uExportUI.h"
 #include "support/XlsDump.h"
 
 #include <QAbstractBarSeries>
 #include <QBarCategoryAxis>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QComboBox>
@@ -23,6 +25,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLineSeries>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -136,7 +139,12 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(w->Manager().BatchPRAs[1]->Farm, QStringLiteral("F3"));
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("Ready exporting!\n\rOpen file?"));
     const QJsonObject book = ReadWorkbook(out);
-    QCOMPARE(SheetNames(book), QStringList({"meta data", "batch 1, case 1 - 3", "Sheet1"}));
+    // The summary of the cases (by crop, the view's first grouping) follows them.
+    QCOMPARE(SheetNames(book), QStringList({"meta data", "batch 1, case 1 - 3", "summary", "Sheet1"}));
+    QCOMPARE(CellText(Sheet(book, 2), 0, 0), QStringLiteral("crop"));
+    QCOMPARE(CellText(Sheet(book, 2), 1, 0), QStringLiteral("Apple"));
+    QCOMPARE(CellText(Sheet(book, 2), 1, 1), QStringLiteral("aquatic"));
+    QCOMPARE(CellText(Sheet(book, 2), 1, 2), QStringLiteral("3")); // cases
     QCOMPARE(CellText(Sheet(book, 0), 4, 0), QStringLiteral("filter : Crop = \"Apple\""));
     // The scenario rows say which scenario each case had, and that none was chosen.
     QCOMPARE(CellText(Sheet(book, 1), 4, 0), QStringLiteral("sc. Aquatic"));
@@ -330,6 +338,99 @@ class TestBatch : public QObject, public TMainWindowFixture {
                                                                                 .arg(size.width())
                                                                                 .arg(size.height())));
     }
+  }
+
+  // Two crops over three years, one case without a year: the Summary view
+  // counts them per group and area, its trend marks the years of few cases,
+  // and a group opens its cases in the case list.
+  void theSummaryCountsTheCasesPerGroupAndShowsTheTrend() {
+    Start();
+    QFile f(home->filePath("years.csv"));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,year,area_ha\n"
+            "A,F1,P1,Apple,1,Glyphosate,10,5,2,7,2022,1\n"
+            "A,F1,P2,Apple,8,Chlorpyrifos,2000,1000,2,7,2022,3\n"
+            "A,F2,P1,Apple,1,Glyphosate,10,5,2,7,2023,1\n"
+            "A,F2,P2,Pear,8,Chlorpyrifos,2000,1000,2,7,2024,2\n"
+            "A,F3,P1,Pear,1,Glyphosate,10,5,2,7,,0.5\n");
+    f.close();
+    QVERIFY(Page().OpenSource(f.fileName(), bkSpreadsheet));
+    ChooseOnly({"lkpAP2", "lkpAQ2"});
+    dialogs.Answers = {mbYes};
+    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled
+    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(5));
+    auto& results = *Find<TBatchResultsView>(*w, "tsBatchResults");
+    TBatchSummaryView& view = *results.Summary();
+    view.SetGrouping({skCrop, skYear});
+    const QAbstractItemModel& grid = *view.Grid()->model();
+    // Apple 2022, Apple 2023, Pear 2024, Pear no date: six areas each.
+    QCOMPARE(grid.rowCount(), 4 * 6);
+    QCOMPARE(grid.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Crop"));
+    QCOMPARE(grid.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Year"));
+    const auto cell = [&](int row, int column) { return grid.index(row, column).data().toString(); };
+    QCOMPARE(cell(0, 0), QStringLiteral("Apple"));
+    QCOMPARE(cell(0, 1), QStringLiteral("2022"));
+    QCOMPARE(cell(0, 2), QStringLiteral("Aquatic"));
+    QCOMPARE(cell(0, 3), QStringLiteral("2"));
+    QCOMPARE(cell(18, 1), QStringLiteral("no date"));
+    // Each area counts every case of its group once; unchosen areas are all not calculated.
+    for (int r = 0; r < grid.rowCount(); ++r) {
+      int sum = 0;
+      for (int c = 4; c <= 7; ++c)
+        sum += cell(r, c).toInt();
+      QCOMPARE(sum, cell(r, 3).toInt());
+      if (cell(r, 2) == QLatin1String("Terrestrial")) QCOMPARE(cell(r, 7), cell(r, 3));
+      if (cell(r, 2) == QLatin1String("Terrestrial")) QCOMPARE(cell(r, 8), QStringLiteral("\u2013"));
+    }
+    QCOMPARE(cell(0, 9), QLocale().toString(4.0, 'f', 2)); // treated area of Apple 2022, ha
+
+    // The trend: one line per area, the years of few cases marked.
+    QVERIFY(view.Trend()->isVisibleTo(&view));
+    QChart& chart = *view.Trend()->chart();
+    QCOMPARE(chart.series().size(), 6);
+    QCategoryAxis* years = nullptr;
+    for (QAbstractAxis* a : chart.axes())
+      if (auto* c = qobject_cast<QCategoryAxis*>(a)) years = c;
+    QVERIFY(years);
+    QCOMPARE(years->categoriesLabels(), QStringList({"2022*", "2023*", "2024*"}));
+    const QString note = Find<QLabel>(view, "lblTrendNote")->text();
+    QVERIFY2(note.contains("Fewer than 30 cases in 2022 (2), 2023 (1), 2024 (1)"), qPrintable(note));
+    QVERIFY2(note.contains("1 case without a date is not in the trend"), qPrintable(note));
+    QVERIFY(chart.title().contains("years.csv"));
+    // The aquatic line: Apple 2022 has one case of two at risk or possible risk, or none.
+    auto* aquatic = qobject_cast<QLineSeries*>(chart.series().first());
+    QVERIFY(aquatic);
+    QCOMPARE(aquatic->name(), QStringLiteral("Aquatic"));
+    QCOMPARE(aquatic->count(), 3);
+    for (const QPointF& p : aquatic->points())
+      QVERIFY(p.y() >= 0 && p.y() <= 100);
+    // No year grouping, no trend.
+    view.SetGrouping({skCrop});
+    QVERIFY(!view.Trend()->isVisibleTo(&view));
+    QCOMPARE(grid.rowCount(), 2 * 6);
+
+    // A group's cases in the case list, and back to all.
+    view.SetGrouping({skCrop, skYear});
+    view.Grid()->setCurrentIndex(grid.index(0, 0)); // Apple 2022
+    Find<QPushButton>(view, "btnSummaryShowCases")->click();
+    QCOMPARE(results.ShownCases(), 2);
+    QCOMPARE(Find<QLabel>(results, "lblResultsGroup")->text(),
+             QStringLiteral("Only the cases of crop \"Apple\", year \"2022\" are shown."));
+    QCOMPARE(Find<QTabWidget>(results, "tabsBatchResults")->currentIndex(), 0);
+    Find<QPushButton>(results, "btnResultsAllCases")->click();
+    QCOMPARE(results.ShownCases(), 5);
+
+    // Saved as PNG (an extension added) and SVG, titled.
+    const QString png = view.SaveTrend(home->filePath("trend"));
+    QCOMPARE(png, home->filePath("trend.png"));
+    QImage image(png);
+    QCOMPARE(image.width(), 2000);
+    QVERIFY(image.height() > 1240); // the chart and the note under it
+    const QString svg = view.SaveTrend(home->filePath("trend.svg"));
+    QFile svgFile(svg);
+    QVERIFY(svgFile.open(QIODevice::ReadOnly));
+    const QByteArray svgText = svgFile.readAll();
+    QVERIFY(svgText.contains("years.csv"));
   }
 
   void anotherSourceMarksTheResultsAsThePreviousOnes() {

@@ -12,6 +12,7 @@
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TPropertiesGUI.h"
 #include "gui/batch/TBatchResults.h"
+#include "gui/batch/TBatchSummaryView.h"
 #include "gui/report/uExportUI.h"
 
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -597,6 +599,16 @@ void TBatchPage::Validate() {
   if (!v.Report.isEmpty()) pcASB->setCurrentWidget(mmWarnings);
 }
 
+QString TBatchPage::RunTitle(const TBatchChoices& choices) const {
+  const auto named = [](const QString& name) { return name.isEmpty() ? QLatin1String(NotChosenText) : name; };
+  // Parts apart by " \u00b7 ", which a chart title sets a line each.
+  return QStringLiteral("Source: %1 \u00b7 Application scheme: %2 \u00b7 Aquatic: %3; Terrestrial: %4; Bees: %5 "
+                        "\u00b7 NTA: %6; Groundwater: %7; Dietary: %8")
+      .arg(QFileInfo(edtASBFileName->text()).fileName(), named(choices.ApplicationName), named(choices.AquaticName),
+           named(choices.TerrestrialName), named(choices.BeesName), named(choices.NTAName),
+           named(choices.GroundwaterName), named(choices.DietaryName));
+}
+
 void TBatchPage::RunBatch() {
   if (!manager_ || running_) return;
   TBatchChoices choices;
@@ -608,6 +620,7 @@ void TBatchPage::RunBatch() {
     *ids[i] = lookups_[i]->KeyValue();
     if (names[i] && lookups_[i]->KeyValue() != 0) *names[i] = lookups_[i]->currentText();
   }
+  if (choices.ApId != 0) choices.ApplicationName = lookups_[0]->currentText();
   RememberChoices(); // a pick cleared by hand emits nothing
   // As on the Home page, an area without its scenario is not calculated:
   // say so before the run (when there are cases to run at all).
@@ -670,7 +683,7 @@ void TBatchPage::RunBatch() {
       // The results at a glance, before the workbook is asked for; the grid
       // lets go of the last run's cases before they are freed.
       manager_->BatchPRAs.swap(pras);
-      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text());
+      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), &cases, RunTitle(choices));
       pcASB->setCurrentWidget(results_);
     }
   }
@@ -700,7 +713,9 @@ void TBatchPage::RunBatch() {
       const TInputGate gate(btnExportToExcel);
       written = RunExport(pbBatch, [&](TProgress*) {
         TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"));
+        // The summary as the Summary view groups it follows the cases.
+        const TSheetTable summary = results_->Summary()->Table();
+        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"), &summary);
       });
     }
     running_ = false;

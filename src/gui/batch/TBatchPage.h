@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/batch/TBatchSource.h"
+#include "core/batch/uBatchRun.h"
 
 #include <QPointer>
 #include <QSortFilterProxyModel>
@@ -98,6 +99,8 @@ class TBatchPage : public QWidget {
   void Validate();
   void AddFilterFromChoice();
   void RememberChoices();
+  // The source, scheme and scenarios of a run, for the titles of its charts.
+  QString RunTitle(const TBatchChoices& choices) const;
   bool choicesStarted_ = false;
   Tdm& data_;
   TManager* manager_ = nullptr;

@@ -1,5 +1,7 @@
 #include "gui/batch/TBatchResults.h"
 
+#include "gui/batch/TBatchSummaryView.h"
+
 #include "core/batch/uBatchRun.h"
 #include "core/calc/uCalc.h"
 #include "core/model/TPRA.h"
@@ -10,13 +12,16 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
+#include <QTabWidget>
 #include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -59,6 +64,28 @@ QColor ClassColour(int riskClass, bool strong) {
 }
 
 } // namespace
+
+// The case list's rows: those of one group of the summary, if one is
+// chosen, whose columns hold the filter text.
+class TCaseFilterModel : public QSortFilterProxyModel {
+ public:
+  using QSortFilterProxyModel::QSortFilterProxyModel;
+  // One flag per source row; empty: every row.
+  void SetRows(std::vector<char> rows) {
+    rows_ = std::move(rows);
+    invalidateFilter();
+  }
+  bool Grouped() const { return !rows_.empty(); }
+
+ protected:
+  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+    if (!rows_.empty() && (row >= static_cast<int>(rows_.size()) || !rows_[row])) return false;
+    return QSortFilterProxyModel::filterAcceptsRow(row, parent);
+  }
+
+ private:
+  std::vector<char> rows_;
+};
 
 int CaseAxisStep(int largest) {
   for (long long power = 1;; power *= 10)
@@ -161,7 +188,12 @@ std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
 
 TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("tsBatchResults"));
-  auto* layout = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("tabsBatchResults"));
+  auto* casesPage = new QWidget(tabs_);
+  auto* layout = new QVBoxLayout(casesPage);
   auto* bar = new QHBoxLayout;
   filter_ = new QLineEdit(this);
   filter_->setObjectName(QStringLiteral("edtResultsFilter"));
@@ -175,15 +207,28 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   source_->setObjectName(QStringLiteral("lblResultsSource"));
   source_->setWordWrap(true);
   source_->hide();
-  layout->addWidget(source_);
+  outer->addWidget(source_);
+  outer->addWidget(tabs_, 1);
+  auto* groupBar = new QHBoxLayout;
+  group_ = new QLabel(casesPage);
+  group_->setObjectName(QStringLiteral("lblResultsGroup"));
+  group_->setWordWrap(true);
+  allCases_ = new QPushButton(QStringLiteral("Show all cases"), casesPage);
+  allCases_->setObjectName(QStringLiteral("btnResultsAllCases"));
+  groupBar->addWidget(group_, 1);
+  groupBar->addWidget(allCases_);
+  group_->hide();
+  allCases_->hide();
+  layout->addLayout(groupBar);
+  connect(allCases_, &QPushButton::clicked, this, [this] { ShowGroup({}, {}); });
 
   model_ = new TBatchResultsModel(this);
-  proxy_ = new QSortFilterProxyModel(this);
+  proxy_ = new TCaseFilterModel(this);
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(Qt::UserRole);
   proxy_->setFilterKeyColumn(-1);
   proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
-  grid_ = new QTableView(this);
+  grid_ = new QTableView(casesPage);
   grid_->setObjectName(QStringLiteral("grdBatchResults"));
   grid_->setModel(proxy_);
   grid_->setSortingEnabled(true);
@@ -194,7 +239,7 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   grid_->verticalHeader()->setDefaultSectionSize(20);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     proxy_->setFilterFixedString(text);
-    count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
+    ShowCount();
   });
   connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     const QModelIndex source = proxy_->mapToSource(index);
@@ -202,29 +247,87 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
     emit ShowCaseResults(model_->PRA(source.row()), area >= 0 ? area : ttAquatic);
   });
 
-  chart_ = new QChartView(this);
+  chart_ = new QChartView(casesPage);
   chart_->setObjectName(QStringLiteral("chtBatchRiskClasses"));
   chart_->setRenderHint(QPainter::Antialiasing);
   // Room for six readable rows of bars with their counts, the axis and the
   // legend, at any scale: below it the tab scrolls.
   chart_->setMinimumSize(380, 250);
-  auto* split = new QSplitter(Qt::Vertical, this);
+  auto* split = new QSplitter(Qt::Vertical, casesPage);
   split->addWidget(grid_);
   split->addWidget(chart_);
   split->setStretchFactor(0, 3);
   split->setStretchFactor(1, 2);
   layout->addWidget(split, 1);
+  tabs_->addTab(casesPage, QStringLiteral("&Cases"));
+  summary_ = new TBatchSummaryView(tabs_);
+  tabs_->addTab(summary_, QStringLiteral("S&ummary"));
+  connect(summary_, &TBatchSummaryView::ShowGroup, this, &TBatchResultsView::ShowGroup);
   UpdateChart();
 }
 
-void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source) {
+void TBatchResultsView::ShowCount() {
+  count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
+}
+
+int TBatchResultsView::ShownCases() const {
+  return proxy_->rowCount();
+}
+
+void TBatchResultsView::ShowGroup(const std::vector<TSummaryKey>& by, const QStringList& keys) {
+  std::vector<char> rows;
+  QStringList named;
+  if (!by.empty()) {
+    rows.assign(cases_->size(), 1);
+    for (size_t i = 0; i < cases_->size(); ++i)
+      for (size_t k = 0; k < by.size(); ++k)
+        if (CaseKeyText((*cases_)[i], by[k]) != keys[static_cast<qsizetype>(k)]) rows[i] = 0;
+    for (size_t k = 0; k < by.size(); ++k)
+      named << QStringLiteral("%1 \"%2\"").arg(QLatin1String(SummaryKeyNames[by[k]]), keys[static_cast<qsizetype>(k)]);
+  }
+  proxy_->SetRows(std::move(rows));
+  group_->setText(QStringLiteral("Only the cases of %1 are shown.").arg(named.join(QStringLiteral(", "))));
+  group_->setVisible(!by.empty());
+  allCases_->setVisible(!by.empty());
+  ShowCount();
+  if (!by.empty()) tabs_->setCurrentIndex(0);
+}
+
+void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source,
+                                const std::vector<TBatchCase>* cases, const QString& title) {
+  proxy_->SetRows({});
+  group_->hide();
+  allCases_->hide();
   model_->SetPRAs(pras);
+  // Without the run's cases, what the PRAs tell of them (no year, no area).
+  auto run = std::make_shared<std::vector<TBatchCase>>();
+  if (cases && cases->size() == pras.size()) {
+    *run = *cases;
+  } else {
+    for (const auto& p : pras) {
+      TBatchCase c;
+      c.Location = p->Location;
+      c.Farm = p->Farm;
+      c.Plot = p->Plot;
+      c.Crop = p->Crop;
+      c.Pesticide = p->PesticideName;
+      if (p->AiId != 0) c.PeId = p->AiId;
+      run->push_back(std::move(c));
+    }
+  }
+  cases_ = run;
+  std::vector<TCaseClasses> classes;
+  classes.reserve(pras.size());
+  for (const auto& p : pras)
+    classes.push_back(CaseClasses(*p));
+  summary_->SetRun(cases_, std::move(classes),
+                   title.isEmpty() ? QStringLiteral("Source: %1").arg(QFileInfo(source).fileName()) : title);
   sourceName_ = source;
   source_->setStyleSheet(QString());
   source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));
   source_->setVisible(!source.isEmpty());
   grid_->resizeColumnsToContents();
-  count_->setText(QStringLiteral("%1 of %2 cases").arg(proxy_->rowCount()).arg(model_->rowCount()));
+  ShowCount();
   UpdateChart();
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchSummary.h"
+
 #include <QAbstractTableModel>
 #include <QWidget>
 #include <memory>
@@ -8,8 +11,11 @@
 class QChartView;
 class QLabel;
 class QLineEdit;
-class QSortFilterProxyModel;
+class QPushButton;
+class QTabWidget;
 class QTableView;
+class TBatchSummaryView;
+class TCaseFilterModel;
 class TPRA;
 
 // The step between the ticks of a count axis that reaches `largest`: a
@@ -47,26 +53,42 @@ class TBatchResultsModel : public QAbstractTableModel {
 
 // The Results tab of the batch page: the cases with their ratios, sortable
 // and filterable, and a chart of how many cases fall in each risk class per
-// area. A double-click opens a case's results for the area clicked.
+// area (a double-click opens a case's results for the area clicked); beside
+// them the Summary view of the cases per group.
 class TBatchResultsView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchResultsView(QWidget* parent = nullptr);
-  // The cases of a run on `source`.
-  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source = QString());
+  // The cases of a run on `source`. With the run's `cases` (in the order of
+  // `pras`) the summary has their years and areas; `title` names the source,
+  // scheme and scenarios for the trend chart.
+  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source = QString(),
+               const std::vector<TBatchCase>* cases = nullptr, const QString& title = QString());
   // Another source was opened: the cases shown are still those of the run
   // on the previous one, and say so.
   void MarkPreviousSource();
   TBatchResultsModel* Model() const { return model_; }
   QChartView* Chart() const { return chart_; }
+  TBatchSummaryView* Summary() const { return summary_; }
+  // The case list shows only the cases of one group of the summary; an
+  // empty `by` shows them all again.
+  void ShowGroup(const std::vector<TSummaryKey>& by, const QStringList& keys);
+  // Cases the list shows, after the text filter and the group.
+  int ShownCases() const;
 
  signals:
   void ShowCaseResults(const TPRA* pra, int area);
 
  private:
   void UpdateChart();
+  void ShowCount();
   TBatchResultsModel* model_;
-  QSortFilterProxyModel* proxy_;
+  TCaseFilterModel* proxy_;
+  std::shared_ptr<const std::vector<TBatchCase>> cases_ = std::make_shared<std::vector<TBatchCase>>();
+  QTabWidget* tabs_;
+  TBatchSummaryView* summary_;
+  QLabel* group_;
+  QPushButton* allCases_;
   QTableView* grid_;
   QLineEdit* filter_;
   QLabel* count_;
