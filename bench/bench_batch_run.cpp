@@ -98,12 +98,12 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
   }
   std::vector<int> rows(data.aqryAPSbatch->RecordCount());
   std::iota(rows.begin(), rows.end(), 0);
-  const TBatchValidation v = ValidateBatchSource(*data.aqryAPSbatch, rows, kind, manager.Service->VariableList);
+  const TBatchValidation v = ValidateBatchSource(data, *data.aqryAPSbatch, rows, kind, manager.Service->VariableList);
   const double open = t.nsecsElapsed() / 1e9;
   t.restart();
   const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, rows, kind);
   std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(cases, choices, manager.Service->VariableList, nullptr, pras);
+  RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras);
   const double run = t.nsecsElapsed() / 1e9;
   t.restart();
   std::vector<const TPRA*> list;

@@ -72,7 +72,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   if (cases.empty() && parser.isSet(QStringLiteral("out")))
     return Fail(1, QStringLiteral("shard %1/%2 holds no case: \"%3\" was not written").arg(shard).arg(shards).arg(out));
   std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
+  RunBatch(session.Data, cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
   if (parser.isSet(QStringLiteral("out"))) {
     std::vector<const TPRA*> list;
     for (const auto& p : pras)

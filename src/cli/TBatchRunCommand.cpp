@@ -119,7 +119,7 @@ int TBatchRunCommand::PrepareRun(const QCommandLineParser& parser, TSession& ses
   TDataSet& source = *session.Data.aqryAPSbatch;
   std::vector<int> rows(source.RecordCount());
   std::iota(rows.begin(), rows.end(), 0);
-  const TBatchValidation validation = ValidateBatchSource(source, rows, kind, catalogue);
+  const TBatchValidation validation = ValidateBatchSource(session.Data, source, rows, kind, catalogue);
   if (validation.Empty) {
     std::fprintf(stderr, "%s\n", EmptyBatchSourceWarning);
     return 1;

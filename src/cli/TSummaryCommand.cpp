@@ -71,7 +71,7 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
                                         cases_.begin() +
                                             static_cast<std::ptrdiff_t>(std::min(first + Chunk, cases_.size())));
     std::vector<std::unique_ptr<TPRA>> pras;
-    RunBatch(chunk, choices_, catalogue, nullptr, pras);
+    RunBatch(session.Data, chunk, choices_, catalogue, nullptr, pras);
     for (size_t i = 0; i < chunk.size(); ++i)
       summary.Add(chunk[i], CaseClasses(*pras[i]));
     if (progress) progress->SetPosition(static_cast<int>(first + chunk.size()));

@@ -39,7 +39,7 @@ int TValidateCommand::Execute(const QCommandLineParser& parser) {
   std::vector<int> rows(session.Data.aqryAPSbatch->RecordCount());
   std::iota(rows.begin(), rows.end(), 0);
   const TBatchValidation v =
-      ValidateBatchSource(*session.Data.aqryAPSbatch, rows, kind, session.Manager.Service->VariableList);
+      ValidateBatchSource(session.Data, *session.Data.aqryAPSbatch, rows, kind, session.Manager.Service->VariableList);
   if (v.Empty) {
     std::fprintf(stderr, "%s\n", EmptyBatchSourceWarning);
     return 1;

@@ -113,9 +113,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(list->dbLkp->currentText(), QStringLiteral("Reference assessment"));
     QCOMPARE(data.aqryPRA->AsString(QStringLiteral("name")), QStringLiteral("Reference assessment"));
     QCOMPARE(Find<TLookupCombo>(w, "lkpAI")->currentText(), QStringLiteral("Imidacloprid"));
-    const auto rows = [] {
+    const auto rows = [&data] {
       QStringList all;
-      QSqlQuery q(QSqlDatabase::database(dm().GetConnection(dkMain)));
+      QSqlQuery q(QSqlDatabase::database(data.GetConnection(dkMain)));
       q.exec(QStringLiteral("SELECT * FROM pra ORDER BY id"));
       while (q.next())
         for (int i = 0; i < q.record().count(); ++i)

@@ -4,6 +4,7 @@
 #include "core/batch/uBatchSummary.h"
 #include "core/batch/uBatchValidation.h"
 #include "core/data/TDataSet.h"
+#include "core/data/TTopicLoader.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
 
@@ -90,8 +91,8 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
   return cases;
 }
 
-bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices, const TVariableList& catalogue,
-              TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras) {
+bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
+              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras) {
   const int count = static_cast<int>(cases.size());
   if (progress) {
     progress->SetPosition(0);
@@ -105,10 +106,11 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
                                               {ttDietary, choices.DiId}};
   // Every case loads the same scheme and scenarios, and few pesticides
   // recur: each item is loaded once and copied into the cases.
+  const TTopicLoader loader(data);
   TPRA chosen(catalogue);
   bool found[std::size(items)];
   for (size_t t = 0; t < std::size(items); ++t)
-    found[t] = chosen.GetTopic(items[t].first)->LoadById(items[t].second);
+    found[t] = loader.LoadById(*chosen.GetTopic(items[t].first), items[t].second);
   std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides; // by id; nullptr: no such pesticide
   for (int i = 0; i < count; ++i) {
     if (progress) {
@@ -125,7 +127,7 @@ bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices
     auto known = pesticides.find(given);
     if (known == pesticides.end()) {
       auto loaded = std::make_unique<TPRA>(catalogue);
-      if (peId == 0 || !loaded->PesticideTopic->LoadById(peId)) loaded.reset();
+      if (peId == 0 || !loader.LoadById(*loaded->PesticideTopic, peId)) loaded.reset();
       known = pesticides.emplace(given, std::move(loaded)).first;
     }
     const bool pesticideFound = known->second != nullptr;

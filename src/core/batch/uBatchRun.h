@@ -11,6 +11,7 @@
 #include <vector>
 
 class TDataSet;
+class Tdm;
 class TPRA;
 class TProgress;
 class TVariableList;
@@ -58,10 +59,10 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
 
 // One calculated PRA per case, in case order: the case's pesticide, the
 // chosen scheme and scenarios, the case's own application values over the
-// scheme's. An area whose scenario is not chosen (or not found) is not
+// scheme's, each item read from `data` once. An area whose scenario is not chosen (or not found) is not
 // calculated, whatever defaults could complete it. False when the progress reports a cancel (`pras` then untouched).
-bool RunBatch(const std::vector<TBatchCase>& cases, const TBatchChoices& choices, const TVariableList& catalogue,
-              TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
+bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
+              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
 
 // The six lines of the workbook's "meta data" sheet.
 QStringList RunDescription(const QString& mainDatabase, const QString& aiDatabase, const QString& source,

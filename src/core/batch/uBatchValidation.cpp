@@ -1,6 +1,7 @@
 #include "core/batch/uBatchValidation.h"
 
 #include "core/data/TDataSet.h"
+#include "core/data/TTopicLoader.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
 #include "core/report/TProgress.h"
@@ -65,8 +66,8 @@ const char* const RequiredColumns[] = {"LOCATION", "FARM", "PLOT", "CROP", "pest
 
 } // namespace
 
-TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind,
-                                     const TVariableList& catalogue, TProgress* progress) {
+TBatchValidation ValidateBatchSource(Tdm& data, const TDataSet& source, const std::vector<int>& rows,
+                                     TBatchSourceKind kind, const TVariableList& catalogue, TProgress* progress) {
   TBatchValidation result;
   if (rows.empty()) {
     result.Empty = true;
@@ -82,6 +83,7 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
     if (!source.HasField(name)) report << QStringLiteral("Field \"%1\" missing in input file").arg(name);
 
   if (report.isEmpty()) {
+    const TTopicLoader loader(data);
     TPRA working(catalogue);
     TTopic& pesticide = *working.PesticideTopic;
     const int idColumn = source.FieldIndex(QStringLiteral("pesticide_id"));
@@ -100,7 +102,7 @@ TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<i
     const auto lookup = [&](long long peId) -> const std::optional<QString>& {
       auto known = names.find(peId);
       if (known == names.end()) {
-        const bool found = peId >= INT_MIN && peId <= INT_MAX && pesticide.LoadById(static_cast<int>(peId));
+        const bool found = peId >= INT_MIN && peId <= INT_MAX && loader.LoadById(pesticide, static_cast<int>(peId));
         known = names.emplace(peId, found ? std::optional<QString>(pesticide.Name.trimmed()) : std::nullopt).first;
       }
       return known->second;

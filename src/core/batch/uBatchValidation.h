@@ -7,6 +7,7 @@
 #include <vector>
 
 class TDataSet;
+class Tdm;
 class TProgress;
 class TVariable;
 class TVariableList;
@@ -36,6 +37,7 @@ bool CheckCaseRange(const TVariable& definition, double value, QString& message)
 // Checks the given rows of the source (indexes of its rows, in order): the
 // columns a run needs, then, when none is missing, every row's pesticide,
 // doses, number of applications, interval and (spreadsheets only) drift.
-// Pesticides are looked up in the connected pesticide database.
-TBatchValidation ValidateBatchSource(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind,
-                                     const TVariableList& catalogue, TProgress* progress = nullptr);
+// Pesticides are looked up in the pesticide database of `data`.
+TBatchValidation ValidateBatchSource(Tdm& data, const TDataSet& source, const std::vector<int>& rows,
+                                     TBatchSourceKind kind, const TVariableList& catalogue,
+                                     TProgress* progress = nullptr);

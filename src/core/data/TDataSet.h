@@ -9,6 +9,7 @@
 #include <QVariant>
 #include <QVector>
 #include <cstdint>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -18,7 +19,7 @@
 // DELETE statements against the update table. Field names compare without
 // regard to case; the first field of a name wins.
 //
-// Errors of the engine raise EDatabaseError (data/TDialogs.h) with the
+// Errors of the engine raise EDatabaseError (base/TDialogs.h) with the
 // engine's text and the database file; the dataset is then left as it was
 // before the failing call. An UPDATE or DELETE that finds its row gone is a
 // failure too (ItemGoneMessage). A row whose field "readonly" is non-zero is
@@ -76,6 +77,22 @@ class TDataSet : public QObject {
   quint64 FieldsVersion() const { return fieldsVersion_; }
   const QStringList& FieldNames() const { return fields_; }
   int FieldIndex(const QString& name) const; // -1 when absent
+  // FieldIndex of nameOf(0) .. nameOf(count - 1), worked out once for each
+  // key (a topic layout's generation) while the fields stay the same.
+  template <class TNameOf>
+  const std::vector<int>& FieldIndexes(std::uint64_t key, int count, const TNameOf& nameOf) const {
+    if (indexesVersion_ != fieldsVersion_) {
+      indexes_.clear();
+      indexesVersion_ = fieldsVersion_;
+    }
+    const auto [found, added] = indexes_.try_emplace(key);
+    if (added) {
+      found->second.resize(count);
+      for (int i = 0; i < count; ++i)
+        found->second[i] = FieldIndex(nameOf(i));
+    }
+    return found->second;
+  }
   bool HasField(const QString& name) const { return FieldIndex(name) >= 0; }
 
   // Field access on the current row; absent fields raise EDatabaseError.
@@ -138,6 +155,9 @@ class TDataSet : public QObject {
   quint64 fieldsVersion_ = 0;
   // Field names asked for; emptied when the fields change.
   mutable TNameCache<16> knownFields_;
+  // FieldIndexes by key, for the fields of indexesVersion_.
+  mutable std::unordered_map<std::uint64_t, std::vector<int>> indexes_;
+  mutable quint64 indexesVersion_ = 0;
   void ForgetFields();
   // The numeric view of the rows (NumberCell), by row, filled on first use.
   struct TNumericRow {

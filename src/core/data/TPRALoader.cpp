@@ -1,5 +1,6 @@
 #include "core/data/TPRALoader.h"
 
+#include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 
@@ -96,7 +97,7 @@ void TPRALoader::LoadItems(TPRA& pra) const {
     }
     TTopic* topic = pra.GetTopic(t);
     topic->ClearValues({vtAll});
-    topic->LoadFromRow(*ds);
+    TTopicLoader::LoadFromRow(*topic, *ds);
     pra.SetTopicId(t, ds->AsInteger(QStringLiteral("id")));
     *NameField(pra, t) = topic->Name;
   }

@@ -16,7 +16,6 @@
 
 namespace {
 
-Tdm* Current = nullptr;
 int InstanceCounter = 0;
 
 constexpr const char* ConnectionBaseNames[3] = {"aconnZelvan", "aconnAI", "aconnTavex"};
@@ -33,11 +32,6 @@ bool HasReadOnlyAttribute(const QString& path) {
 bool IsPlainIdentifier(const QString& name) {
   static const QRegularExpression Identifier(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
   return Identifier.match(name).hasMatch();
-}
-
-Tdm& dm() {
-  if (!Current) throw EZelvanError(QStringLiteral("ZELVAN: data module not created."));
-  return *Current;
 }
 
 Tdm::Tdm() {
@@ -97,8 +91,6 @@ Tdm::Tdm() {
     connect(browse, &TDataSet::DataChanged, this, stale);
     connect(browse, &TDataSet::RowsChanged, this, stale);
   }
-
-  Current = this;
 }
 
 Tdm::~Tdm() {
@@ -116,7 +108,6 @@ Tdm::~Tdm() {
     }
     QSqlDatabase::removeDatabase(name);
   }
-  if (Current == this) Current = nullptr;
 }
 
 TDataSet* Tdm::MakeDataSet(const char* name, int kind, const QString& sql, const QString& table) {

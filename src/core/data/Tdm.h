@@ -21,8 +21,8 @@ inline constexpr char TAVEX_TABLE[] = "FLOW_PESTICIDE_AI";
 bool IsPlainIdentifier(const QString& name);
 
 // The data module: the three connections (SQLite files) and the named
-// datasets the whole program shares. One instance at a time; it registers
-// itself as `dm()` for the model objects that load rows by id.
+// datasets the whole program shares. Whoever needs it is given it; there is
+// no global instance.
 class QSqlDatabase;
 
 // Why a database file could not be opened, in the user's words with what to
@@ -135,6 +135,3 @@ class Tdm : public QObject {
   QSet<TDataSet*> staleLoadDataSets_;
   QString memoryConnection_;
 };
-
-// The data module in use; throws EZelvanError when none exists.
-Tdm& dm();

@@ -1,21 +1,10 @@
 #include "core/model/TTopic.h"
 
 #include "core/base/TDialogs.h"
-#include "core/data/TDataSet.h"
-#include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
-#include "core/report/uValueText.h"
 
 namespace {
-
-QString CellText(const QVariant& cell) {
-  if (cell.typeId() == QMetaType::QByteArray)
-    return QStringLiteral("<%1 bytes of binary data>").arg(cell.toByteArray().size());
-  QString text = cell.toString();
-  if (text.size() > 40) text = text.left(40) + QStringLiteral("...");
-  return text;
-}
 
 const QString SupportLine = QStringLiteral("Please report this to the Zelvan support team at support@zelvan.example.");
 } // namespace
@@ -118,62 +107,12 @@ void TTopic::Reset() {
   Messages.clear();
 }
 
-void TTopic::FillValues(const TDataSet& dataset) {
-  QStringList problems;
-  const auto item = [&] { return QStringLiteral("%1 \"%2\"").arg(TopicTypeToName(TopicType), Name); };
-  const std::vector<int>& columns = Layout->Columns(dataset);
-  const std::vector<const TVariable*>& variables = Layout->Variables();
-  const double* numbers = nullptr;
-  const TDataSet::TCellState* states = nullptr;
-  dataset.NumberCells(numbers, states);
-  for (int i = 0; i < Count; ++i) {
-    TVariableValue* v = &Values[i];
-    const TVariable* var = variables[i];
-    const int column = columns[i];
-    if (column < 0) continue;
-    const double number = numbers[column];
-    const TDataSet::TCellState state = states[column];
-    // Text in a number column is no value, not a zero.
-    const bool isNumber = state == TDataSet::csNumber;
-    if (state == TDataSet::csNotANumber)
-      problems << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
-                      .arg(item(), var->Name, CellText(dataset.Cell(column)));
-    if (var->HasConstant() && (!isNumber || number != var->Constant)) {
-      v->StoreValue(var->Constant, *var);
-    } else if (!isNumber) {
-      v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE, *var);
-    } else {
-      if (number < var->RangeMin || number > var->RangeMax)
-        problems << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
-                        .arg(item(), var->Name, FormatGeneral(number, 15));
-      v->StoreValue(number, *var);
-    }
-    // A bound value may have written its field, and a written row is read
-    // anew: the numbers of the row are fetched again.
-    if (v->HasControls()) dataset.NumberCells(numbers, states);
-  }
+void TTopic::SetLoadMessages(QStringList problems) {
   Messages = problems;
   if (problems.isEmpty())
     loadMessages_.reset();
   else
     loadMessages_ = std::make_unique<QStringList>(std::move(problems));
-}
-
-void TTopic::LoadFromRow(const TDataSet& dataset) {
-  Name = dataset.AsString(QStringLiteral("name"));
-  Descr = dataset.AsString(QStringLiteral("descr"));
-  FillValues(dataset);
-  if (IsAreaTopicType(TopicType) && PRA) PRA->SetTopicId(TopicType, dataset.AsInteger(QStringLiteral("id")));
-}
-
-bool TTopic::LoadById(int id) {
-  TDataSet* ds = dm().LoadDataSet(TopicType);
-  if (!ds) return false;
-  if (!ds->Locate(QStringLiteral("id"), id)) return false;
-  Name = ds->AsString(QStringLiteral("name"));
-  Descr = ds->AsString(QStringLiteral("descr"));
-  FillValues(*ds);
-  return true;
 }
 
 void TTopic::CopyLoaded(const TTopic& other) {

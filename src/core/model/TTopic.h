@@ -8,7 +8,6 @@
 #include <span>
 #include <vector>
 
-class TDataSet;
 class TPRA;
 class TVariableList;
 
@@ -80,12 +79,10 @@ class TTopic {
   // Back to what a new PRA holds: no name, every value its constant, default
   // or undefined, no messages. Writes nothing to any row.
   void Reset();
-  // Fills name, description and values from the current row; an area topic
-  // also records the row's id in its PRA.
-  void LoadFromRow(const TDataSet& dataset);
-  // Fills from the row of that id in the topic type's second dataset; false
-  // (nothing changed) when there is no such row.
-  bool LoadById(int id);
+  // What the load of an item found wrong with its row (text in a number
+  // column, a value outside its range): the messages each calculation
+  // starts with, until the next load.
+  void SetLoadMessages(QStringList problems);
   // Takes what another topic of the same layout loaded: name, description,
   // values and load messages, as if this topic had loaded the same row. For
   // topics without editors (a batch copies one loaded item into every case).
@@ -100,7 +97,6 @@ class TTopic {
   }
 
  private:
-  void FillValues(const TDataSet& dataset);
   // What the last load found wrong with the row (text in a number column, a
   // value outside its range); each calculation starts its messages with
   // them. Mostly there are none: no list is kept then.

@@ -1,6 +1,5 @@
 #include "core/model/TTopicLayout.h"
 
-#include "core/data/TDataSet.h"
 #include "core/model/TVariableList.h"
 
 #include <atomic>
@@ -54,15 +53,4 @@ int TTopicLayout::IndexOf(const char* name) const {
   const int index = byName_.value(QString::fromLatin1(name), -1); // a temporary: not for the recent names
   if (index >= 0) byPointer_[name] = {index, name};
   return index;
-}
-
-const std::vector<int>& TTopicLayout::Columns(const TDataSet& dataset) const {
-  TColumns& columns = columns_[&dataset];
-  if (columns.Version != dataset.FieldsVersion() || columns.Index.size() != variables_.size()) {
-    columns.Version = dataset.FieldsVersion();
-    columns.Index.resize(variables_.size());
-    for (size_t i = 0; i < variables_.size(); ++i)
-      columns.Index[i] = dataset.FieldIndex(variables_[i]->Name);
-  }
-  return columns.Index;
 }

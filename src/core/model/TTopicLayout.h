@@ -12,13 +12,11 @@
 #include <unordered_map>
 #include <vector>
 
-class TDataSet;
 class TVariableList;
 
 // Which values a topic of one type holds, and in which order, for one
-// catalogue. Every topic of that type shares it, so a name or a dataset
-// column is resolved once, not on every read. Single-threaded, as the whole
-// program is.
+// catalogue. Every topic of that type shares it, so a name is resolved once,
+// not on every read. Single-threaded, as the whole program is.
 class TTopicLayout {
  public:
   // "PE" variables for the pesticide, "AP" for the application, and the "SC"
@@ -56,16 +54,8 @@ class TTopicLayout {
   int IndexOf(const char* name) const;
   int IndexOf(const QString& name) const;
 
-  // For each value, the index of its column among the dataset's fields (-1
-  // when absent), worked out once for each statement the dataset reads.
-  const std::vector<int>& Columns(const TDataSet& dataset) const;
-
  private:
   std::uint64_t generation_;
-  struct TColumns {
-    quint64 Version = 0;
-    std::vector<int> Index;
-  };
   std::vector<const TVariable*> variables_;
   std::vector<double> initial_;
   std::vector<TVariableRef> references_;
@@ -80,5 +70,4 @@ class TTopicLayout {
     std::string Text; // what the address held: checked on every hit
   };
   mutable std::unordered_map<const char*, TKnownName> byPointer_;
-  mutable std::unordered_map<const TDataSet*, TColumns> columns_;
 };

@@ -1,21 +1,22 @@
 #pragma once
 
-#include <QString>
-
-class TDataSet;
 class TVariableValue;
 
 // How a bound editor shows the state of its value.
 enum class TValueColour { Defined, UndefinedChoice, Undefined };
 
-// A value editor bound to one value of a topic. Its data field (FieldName in
-// the current row of DataSet) is where the value lives in its table; storing
-// the value writes that field at once. Implemented by the GUI's editor.
+// A value editor bound to one value of a topic: the place where the value is
+// kept (a field of a row, for the GUI's editors), written at once whenever
+// the value is stored. The value knows only this interface; how and where
+// the editor writes is the editor's business.
 class TValueControl {
  public:
   virtual ~TValueControl() = default;
-  virtual TDataSet* DataSet() const = 0;
-  virtual QString FieldName() const = 0;
+  // True when the editor's place holds no value (also when there is none).
+  virtual bool FieldIsNull() const = 0;
+  // Writes the number there (UNDEFINED_VALUE empties it). A write that fails
+  // is undone and not passed on: the place keeps what it held.
+  virtual void WriteField(double value) = 0;
   // 0: the colour follows the value's state; other tags keep their own colour.
   virtual int Tag() const = 0;
   virtual void SetValueColour(TValueColour colour) = 0;

@@ -1,7 +1,5 @@
 #include "core/model/TVariableValue.h"
 
-#include "core/base/TDialogs.h"
-#include "core/data/TDataSet.h"
 #include "core/model/TValueControl.h"
 
 #include <map>
@@ -75,32 +73,12 @@ void TVariableValue::DetachControl(TValueControl* control) {
 
 void TVariableValue::StoreBoundValue(double x) {
   const QList<TValueControl*> controls = Controls();
-  TValueControl* first = controls.first();
-  TDataSet* ds = first->DataSet();
-  const QString field = first->FieldName();
-  const auto fieldIsNull = [&] {
-    return !ds || !ds->Active() || ds->RecNo() < 0 || !ds->HasField(field) || ds->IsNull(field);
-  };
+  TValueControl* first = controls.first(); // its place is the value's
 
   Value = Variable->HasConstant() ? Variable->Constant : x;
-  if (Variable->HasDefault() && fieldIsNull()) Value = Variable->Default;
-  try {
-    if (!ds) throw EDatabaseError(QStringLiteral("Value editor has no dataset"));
-    if (Value != UNDEFINED_VALUE) {
-      if (fieldIsNull() || ds->AsFloat(field) != Value) {
-        ds->Edit();
-        ds->SetValue(field, Value);
-        ds->Post();
-      }
-    } else {
-      ds->Edit();
-      ds->SetValue(field, QVariant());
-      ds->Post();
-    }
-  } catch (const EDatabaseError&) {
-    if (ds) ds->Cancel();
-  }
-  Defined = !fieldIsNull();
+  if (Variable->HasDefault() && first->FieldIsNull()) Value = Variable->Default;
+  first->WriteField(Value);
+  Defined = !first->FieldIsNull();
 
   const TValueColour colour = Defined                  ? TValueColour::Defined
                               : Variable->ChoiceId > 0 ? TValueColour::UndefinedChoice

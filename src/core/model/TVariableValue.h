@@ -7,8 +7,8 @@
 class TValueControl;
 
 // The value of one variable in one topic. Unbound, it lives in memory only;
-// bound to a value editor, every store writes the editor's data field (the
-// value's column in the current row of its table) at once.
+// bound to a value editor, every store is written to the editor's place at
+// once (the value's column in the current row of its table, for the GUI).
 class TVariableValue {
  public:
   // Starts with the variable's constant, else its default, else -9999.
@@ -36,9 +36,8 @@ class TVariableValue {
   QList<TValueControl*> Controls() const;
   bool HasControls() const { return bound_; }
 
-  // Stores x (a constant always wins). A database error while writing a bound
-  // value cancels the edit and is not passed on; Defined then follows the
-  // unchanged field.
+  // Stores x (a constant always wins). A bound value whose write fails is not
+  // passed on; Defined then follows the unchanged place.
   void StoreValue(double x) { StoreValue(x, *Variable); }
   // The same when the caller already holds the value's variable (a topic's
   // layout does): one look-up less on the paths that load and clear values.

@@ -587,7 +587,7 @@ void TBatchPage::Validate() {
   {
     const TInputGate gate(nullptr);
     TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-    v = ValidateBatchSource(*data_.aqryAPSbatch, rows, sourceKind_, manager_->Service->VariableList, &progress);
+    v = ValidateBatchSource(data_, *data_.aqryAPSbatch, rows, sourceKind_, manager_->Service->VariableList, &progress);
   }
   pbBatch->setValue(0);
   lblBatchProgress->setText(progressText);
@@ -678,7 +678,7 @@ void TBatchPage::RunBatch() {
     const TInputGate gate(btnExportToExcel);
     TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, true);
     std::vector<std::unique_ptr<TPRA>> pras;
-    finished = ::RunBatch(cases, choices, manager_->Service->VariableList, &progress, pras);
+    finished = ::RunBatch(data_, cases, choices, manager_->Service->VariableList, &progress, pras);
     if (finished) {
       // The results at a glance, before the workbook is asked for; the grid
       // lets go of the last run's cases before they are freed.

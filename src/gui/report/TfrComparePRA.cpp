@@ -3,6 +3,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TManager.h"
 #include "core/data/TPRALoader.h"
+#include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
 #include "core/model/TPRA.h"
 #include "gui/app/TArtwork.h"
@@ -116,7 +117,7 @@ void TfrComparePRA::ItemChanged(TLookupCombo& lookup, int topicType, int& id) {
   id = lookup.KeyValue();
   TTopic* topic = PRA->GetTopic(topicType);
   topic->ClearValues({vtAll});
-  if (TDataSet* ds = lookup.DataSet(); ds && ds->Active() && ds->RecNo() >= 0) topic->LoadFromRow(*ds);
+  if (TDataSet* ds = lookup.DataSet(); ds && ds->Active() && ds->RecNo() >= 0) TTopicLoader::LoadFromRow(*topic, *ds);
   if (!PRA->Updating) Recalculate();
 }
 
@@ -157,7 +158,7 @@ void TfrComparePRA::SelectItems() {
     TTopic* topic = PRA->GetTopic(t);
     const int id = PRA->GetTopicId(t);
     topic->ClearValues({vtAll});
-    if (id != 0) topic->LoadById(id);
+    if (id != 0) TTopicLoader(*data_).LoadById(*topic, id);
   }
 }
 

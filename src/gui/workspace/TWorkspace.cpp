@@ -8,6 +8,7 @@
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
 #include "core/data/TPRALoader.h"
+#include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/workspace/THomePage.h"
@@ -195,7 +196,7 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
   // The editors show the rows the page PRA now holds.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {
     TDataSet* ds = data_.GetDataSource(t);
-    if (ds->Active() && ds->RecNo() >= 0) pra->GetTopic(t)->LoadFromRow(*ds);
+    if (ds->Active() && ds->RecNo() >= 0) TTopicLoader::LoadFromRow(*pra->GetTopic(t), *ds);
   }
 }
 
@@ -221,7 +222,7 @@ void TWorkspace::lkpSelectionChange(TDataSet* dataset, int topicType) {
   const int id = hasRow ? key : 0;
   pra.SetTopicId(topicType, id);
   if (hasRow)
-    pra.GetTopic(topicType)->LoadFromRow(*dataset);
+    TTopicLoader::LoadFromRow(*pra.GetTopic(topicType), *dataset);
   else
     pra.GetTopic(topicType)->Reset();
   if (!pra.Updating) UpdateAssessmentInfo();

@@ -1,6 +1,7 @@
 #include "gui/workspace/TfrSelectScenario.h"
 
 #include "core/data/TDataSet.h"
+#include "core/data/TTopicLoader.h"
 #include "core/model/TPRA.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/uUtils.h"
@@ -44,7 +45,7 @@ void TfrSelectScenario::lkpScenChange() {
   if (!PRA) return;
   TTopic* topic = PRA->GetTopic(AreaType);
   topic->ClearValues({vtAll});
-  if (TDataSet* ds = lkpScen->DataSet(); ds && ds->Active() && ds->RecNo() >= 0) topic->LoadFromRow(*ds);
+  if (TDataSet* ds = lkpScen->DataSet(); ds && ds->Active() && ds->RecNo() >= 0) TTopicLoader::LoadFromRow(*topic, *ds);
 }
 
 bool TfrSelectScenario::eventFilter(QObject* watched, QEvent* event) {

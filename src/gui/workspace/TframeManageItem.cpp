@@ -3,6 +3,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/data/TManager.h"
+#include "core/data/TTopicLoader.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/uUtils.h"
 #include "gui/workspace/TfrmEditItem.h"
@@ -98,7 +99,7 @@ void TframeManageItem::dbLkpChange() {
   if (ItemQuery->Active() && ItemQuery->RecNo() >= 0) {
     mmDescr->setPlainText(ItemQuery->AsString(QStringLiteral("descr")));
     if (ItemTopicType != 8 && manager_ && manager_->EditPRA)
-      if (TTopic* topic = manager_->EditPRA->GetTopic(ItemTopicType)) topic->LoadFromRow(*ItemQuery);
+      if (TTopic* topic = manager_->EditPRA->GetTopic(ItemTopicType)) TTopicLoader::LoadFromRow(*topic, *ItemQuery);
   }
   if (OnChange) OnChange();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/model/TValueControl.h"
+#include "core/data/TFieldValueControl.h"
 
 #include <QFrame>
 #include <memory>
@@ -18,7 +18,7 @@ class TVariableValue;
 // The editor row of one input variable: label, help button with the
 // variable's definition, the value (its column in the current row of the
 // topic's table), precision buttons, choice marker and unit.
-class TframeVariableData : public QFrame, public TValueControl {
+class TframeVariableData : public QFrame, public TFieldValueControl {
   Q_OBJECT
  public:
   enum TValueKind { vkVariable = 0, vkConstant = 1, vkDefault = 2 };
@@ -56,7 +56,7 @@ class TframeVariableData : public QFrame, public TValueControl {
   QLabel* lblChoice;
   QLabel* lblUnit;
 
-  // TValueControl
+  // TFieldValueControl
   TDataSet* DataSet() const override { return dataset_; }
   QString FieldName() const override;
   int Tag() const override { return ValueKind; }

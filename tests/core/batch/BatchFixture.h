@@ -50,6 +50,6 @@ struct BatchFixture : ::testing::Test {
     return rows;
   }
   TBatchValidation Validate(TBatchSourceKind kind) {
-    return ValidateBatchSource(*data.aqryAPSbatch, AllRows(), kind, manager.Service->VariableList);
+    return ValidateBatchSource(data, *data.aqryAPSbatch, AllRows(), kind, manager.Service->VariableList);
   }
 };

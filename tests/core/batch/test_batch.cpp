@@ -249,7 +249,7 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   ASSERT_EQ(Open(csv), "");
   const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
   std::vector<std::unique_ptr<TPRA>> pras;
-  ASSERT_TRUE(RunBatch(cases, choices, manager.Service->VariableList, nullptr, pras));
+  ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras));
   ASSERT_EQ(pras.size(), 3u);
 
   reference.CalculateAll(false);
@@ -279,7 +279,7 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
     bool Cancelled() override { return true; }
   } cancel;
   const TPRA* first = pras[0].get();
-  EXPECT_FALSE(RunBatch(cases, choices, manager.Service->VariableList, &cancel, pras));
+  EXPECT_FALSE(RunBatch(data, cases, choices, manager.Service->VariableList, &cancel, pras));
   EXPECT_EQ(pras[0].get(), first);
 
   const QStringList lines =
@@ -332,8 +332,8 @@ TEST_F(BatchFixture, AnAreaWhoseScenarioIsNotChosenIsNotCalculated) {
       "");
   const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, AllRows(), bkSpreadsheet);
   std::vector<std::unique_ptr<TPRA>> full, partial;
-  ASSERT_TRUE(RunBatch(cases, all, manager.Service->VariableList, nullptr, full));
-  ASSERT_TRUE(RunBatch(cases, some, manager.Service->VariableList, nullptr, partial));
+  ASSERT_TRUE(RunBatch(data, cases, all, manager.Service->VariableList, nullptr, full));
+  ASSERT_TRUE(RunBatch(data, cases, some, manager.Service->VariableList, nullptr, partial));
   for (TTopicType area : HomeAreaOrder) {
     const TAssessment& got = *partial[0]->GetAssessment(area);
     const TAssessment& chosen = *full[0]->GetAssessment(area);
@@ -565,7 +565,7 @@ INSERT INTO FLOW_PESTICIDE_AI VALUES
                              "Record 4:", " - Pesticide id: invalid (does not exist in AI database)."}));
   // The run assesses no pesticide for the id that does not exist, not pesticide 1.
   std::vector<std::unique_ptr<TPRA>> pras;
-  ASSERT_TRUE(RunBatch(cases, TBatchChoices(), manager.Service->VariableList, nullptr, pras));
+  ASSERT_TRUE(RunBatch(data, cases, TBatchChoices(), manager.Service->VariableList, nullptr, pras));
   EXPECT_EQ(pras[0]->PesticideName, "Glyphosate");
   EXPECT_EQ(pras[3]->PesticideName, "");
   EXPECT_EQ(pras[3]->AiId, 0);

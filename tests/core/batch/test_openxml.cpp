@@ -101,7 +101,7 @@ TEST(OpenXmlSource, TemplatesSavedByOtherProgramsGiveTheSameCasesAndReport) {
     std::vector<int> rows(data.aqryAPSbatch->RecordCount());
     std::iota(rows.begin(), rows.end(), 0);
     const TBatchValidation v =
-        ValidateBatchSource(*data.aqryAPSbatch, rows, bkSpreadsheet, manager.Service->VariableList);
+        ValidateBatchSource(data, *data.aqryAPSbatch, rows, bkSpreadsheet, manager.Service->VariableList);
     return QStringList{QString::number(rows.size())} + v.Report;
   };
   const QStringList expectedReport = report(xls);

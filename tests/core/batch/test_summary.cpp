@@ -155,7 +155,7 @@ INSERT INTO FLOW_PESTICIDE_AI VALUES
   TBatchChoices choices = ChoicesOf(reference);
   choices.DiId = 0;
   std::vector<std::unique_ptr<TPRA>> pras;
-  ASSERT_TRUE(RunBatch(cases, choices, manager.Service->VariableList, nullptr, pras));
+  ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras));
   TBatchSummary summary({skCrop, skYear});
   for (size_t c = 0; c < cases.size(); ++c)
     summary.Add(cases[c], CaseClasses(*pras[c]));

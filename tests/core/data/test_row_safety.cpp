@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/data/TManager.h"
 #include "core/data/TPRALoader.h"
+#include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
 
 #include <QSqlDatabase>
@@ -95,7 +96,7 @@ TEST_F(RowSafety, LoadingByIdSeesEditsAndNewItems) {
   loader.LoadItems(p);
   EXPECT_EQ(p.ApplicationTopic->FindValue("M")->Value, 1234);
   EXPECT_NE(loader.FindItem(ttApplication, "Brand new"), 0);
-  ASSERT_TRUE(p.ApplicationTopic->LoadById(alpha));
+  ASSERT_TRUE(TTopicLoader(data).LoadById(*p.ApplicationTopic, alpha));
   EXPECT_EQ(p.ApplicationTopic->FindValue("M")->Value, 1234);
 }
 

@@ -1,8 +1,9 @@
 #include "TOtherProgram.h"
 #include "TestSupport.h"
+#include "core/data/TFieldValueControl.h"
 #include "core/data/TManager.h"
+#include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
-#include "core/model/TValueControl.h"
 
 #include <cstring>
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ struct Topics : TConnectedFixture {
 };
 
 // A value editor stand-in: a field of a dataset, and the colour it was given.
-struct TFakeControl : TValueControl {
+struct TFakeControl : TFieldValueControl {
   TDataSet* ds;
   QString field;
   int tag = 0;
@@ -77,7 +78,7 @@ TEST_F(Topics, NewValuesStartWithConstantThenDefaultThenUndefined) {
 
 TEST_F(Topics, LoadFromRowTakesDefaultsForNullAndKeepsConstants) {
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
-  aquatic().LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(aquatic(), *data.aqryAQ);
   EXPECT_EQ(aquatic().Name, "Ditch");
   EXPECT_EQ(aquatic().Descr, "edge of field");
   EXPECT_EQ(pra().AqId, data.aqryAQ->AsInteger("id"));
@@ -87,7 +88,7 @@ TEST_F(Topics, LoadFromRowTakesDefaultsForNullAndKeepsConstants) {
   EXPECT_EQ(aquatic().GetValue("CONV"), 1000); // the row holds 5; the constant wins
 
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Pond"));
-  aquatic().LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(aquatic(), *data.aqryAQ);
   EXPECT_TRUE(aquatic().IsUndefined("V")); // NULL without default
   EXPECT_EQ(aquatic().GetValue("FOC"), 0.1);
   EXPECT_EQ(aquatic().GetValue("CONV"), 1000);
@@ -146,16 +147,16 @@ TEST_F(Topics, LookupsByNameAreExactAndReportWhatIsMissing) {
 TEST_F(Topics, LoadByIdUsesTheSecondDatasetAndLeavesAnUnknownIdAlone) {
   const int before = data.aqryAQ->RecNo();
   const int pondId = QueryFile(main.Path(), "SELECT id FROM sc_aquatic WHERE name = 'Pond'").toInt();
-  ASSERT_TRUE(aquatic().LoadById(pondId));
+  ASSERT_TRUE(TTopicLoader(data).LoadById(aquatic(), pondId));
   EXPECT_EQ(aquatic().Name, "Pond");
   EXPECT_EQ(pra().AqId, 0); // loading by id records nothing in the PRA
   EXPECT_EQ(data.aqryAQ->RecNo(), before);
 
-  EXPECT_FALSE(aquatic().LoadById(424242));
+  EXPECT_FALSE(TTopicLoader(data).LoadById(aquatic(), 424242));
   EXPECT_EQ(aquatic().Name, "Pond");
   EXPECT_EQ(aquatic().GetValue("FOC"), 0.1);
 
-  ASSERT_TRUE(pra().PesticideTopic->LoadById(1));
+  ASSERT_TRUE(TTopicLoader(data).LoadById(*pra().PesticideTopic, 1));
   EXPECT_EQ(pra().PesticideTopic->Name, "Mobilin");
   EXPECT_EQ(pra().PesticideTopic->Descr, "1-1-1");
   EXPECT_EQ(pra().PesticideTopic->GetValue("KOC"), 20);
@@ -164,7 +165,7 @@ TEST_F(Topics, LoadByIdUsesTheSecondDatasetAndLeavesAnUnknownIdAlone) {
 TEST_F(Topics, BoundValueWritesThroughToTheFileAndClearsToNull) {
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
-  edit.Aquatic->Scenario->LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
   TVariableValue* v = edit.Aquatic->Scenario->FindValue("V");
   TFakeControl control(data.aqryAQ, "V");
   control.Attach(v);
@@ -188,7 +189,7 @@ TEST_F(Topics, ClearingABoundValueWritesNullNeverTheSentinel) {
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TTopic& topic = *edit.Aquatic->Scenario;
-  topic.LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
   control.Attach(topic.FindValue("V"));
   topic.ClearValues({vtInput});
@@ -214,7 +215,7 @@ TEST_F(Topics, ABoundValueWhoseRowCannotBeWrittenKeepsTheField) {
   TPRA& edit = *manager.EditPRA;
   TTopic& topic = *edit.Aquatic->Scenario;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
-  topic.LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
   control.Attach(topic.FindValue("V"));
   // A trigger that refuses updates makes the engine fail the write.
@@ -233,7 +234,7 @@ TEST_F(Topics, APRAGoingAwayLetsGoOfItsEditorsOnlyAndLoadingThroughAWritingEdito
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TFakeControl conv(data.aqryAQ, "CONV");
   conv.Attach(edit.Aquatic->Scenario->FindValue("CONV"));
-  edit.Aquatic->Scenario->LoadFromRow(*data.aqryAQ);
+  TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
   EXPECT_EQ(edit.Aquatic->Scenario->GetValue("CONV"), 1000);
   EXPECT_EQ(edit.Aquatic->Scenario->GetValue("V"), 30);
   EXPECT_EQ(edit.Aquatic->Scenario->GetValue("FOC"), 0.05); // NULL: the default
@@ -276,7 +277,7 @@ TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculatio
   ASSERT_TRUE(manager.ConnectAIDatabase(ai.Path()));
   ASSERT_TRUE(data.aqryAP->Locate("name", "Zeta spray"));
   TTopic& ap = *manager.CurrentPRA->ApplicationTopic;
-  ap.LoadFromRow(*data.aqryAP);
+  TTopicLoader::LoadFromRow(ap, *data.aqryAP);
   EXPECT_EQ(ap.FindValue("M")->Value, UNDEFINED_VALUE);                      // not 0
   EXPECT_EQ(ap.FindValue("N")->Value, ap.FindValue("N")->Variable->Default); // as NULL: the default
   const QStringList expected = {
