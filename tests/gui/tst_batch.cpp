@@ -7,6 +7,7 @@
 #include "core/report/uValueText.h"
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TfrmMain.h"
+#include "gui/batch/TBatchGridModel.h"
 #include "gui/batch/TBatchPage.h"
 #include "gui/batch/TBatchResults.h"
 #include "gui/batch/TBatchSummaryView.h"

@@ -4,7 +4,6 @@
 #include "core/batch/uBatchRun.h"
 
 #include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QWidget>
 #include <functional>
 
@@ -18,6 +17,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class TBatchGridModel;
 class TBatchResultsView;
 class TDataSetModel;
 class TPRA;
@@ -25,38 +25,6 @@ class TLookupCombo;
 class TManager;
 class TPropertiesGUI;
 class Tdm;
-
-// The cases of the batch grid as the user arranged them: sorted by any
-// columns (each ascending or descending, the first one given deciding
-// first) and filtered to rows whose columns hold chosen values.
-class TBatchGridModel : public QSortFilterProxyModel {
-  Q_OBJECT
- public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
-  // A click on a column title: sorts by that column alone, or, with `add`
-  // (Shift held), adds it as a further key; a column already a key turns.
-  void SortBy(int column, bool add);
-  void AddFilter(int column, const QString& value);
-  void ClearFilter();
-  // The filter as text, for the run description: `crop = "Apple" AND ...`.
-  QString FilterText() const;
-  // The source rows the filter lets through, in source order.
-  std::vector<int> VisibleSourceRows() const;
-  // Column titles as the batch grid names them ("(id)", "M stacked", ...).
-  QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
- protected:
-  bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override;
-
- private:
-  struct TKey {
-    int Column;
-    Qt::SortOrder Order;
-  };
-  std::vector<TKey> keys_;
-  std::vector<std::pair<int, QString>> filters_;
-};
 
 // What the batch page needs of the main window.
 struct TBatchPageHost {
