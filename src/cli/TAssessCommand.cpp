@@ -61,8 +61,7 @@ QStringList TAssessCommand::Formats() const {
 }
 
 void TAssessCommand::AddOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
+  AddDatabaseOptions(parser);
   parser.addOption({QStringLiteral("pra"), QStringLiteral("Saved PRA."), QStringLiteral("NAME")});
   for (const auto& [type, option] : ItemOptions)
     parser.addOption(
@@ -70,10 +69,9 @@ void TAssessCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TAssessCommand::LoadAndCalculate(const QCommandLineParser& parser, TSession& session) {
-  if (!parser.isSet(QStringLiteral("main")) || !parser.isSet(QStringLiteral("ai")))
-    return Fail(2, QStringLiteral("%1: --main FILE and --ai FILE are required").arg(QLatin1String(Name())));
+  if (const int code = CheckRequired(parser); code != 0) return code;
 
-  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
+  if (const int code = OpenDatabases(parser, session); code != 0) return code;
   if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
   TPRA& pra = *session.Manager.CurrentPRA;
   TPRALoader loader(session.Data);

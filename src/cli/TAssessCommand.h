@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TDatabaseCommand.h"
 
 #include <QJsonArray>
 #include <QJsonValue>
@@ -10,7 +10,7 @@ class TSession;
 
 // assess: loads a saved PRA and/or named items, calculates all six
 // assessments and prints the outcome as text, json or csv.
-class TAssessCommand : public TCommand {
+class TAssessCommand : public TDatabaseCommand {
  public:
   const char* Name() const override { return "assess"; }
   const char* Summary() const override { return "calculate a PRA and print its outcome"; }

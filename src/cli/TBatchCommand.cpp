@@ -56,9 +56,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   const QString out = parser.value(QStringLiteral("out"));
   if (parser.isSet(QStringLiteral("out"))) {
     if (out.isEmpty()) return Fail(2, QStringLiteral("batch: --out needs a file name"));
-    if (const QString refusal =
-            WriteRefusal(out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai")), path});
-        !refusal.isEmpty())
+    if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser) << path); !refusal.isEmpty())
       return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
   } else if (!by_.empty())
     return Fail(2, QStringLiteral("batch: --by sets the summary sheet of the workbook: it needs --out"));

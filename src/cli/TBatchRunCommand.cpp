@@ -31,8 +31,7 @@ const TChoiceOption ChoiceOptions[] = {
 } // namespace
 
 void TBatchRunCommand::AddRunOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
+  AddDatabaseOptions(parser);
   parser.addOption({QStringLiteral("source"), QStringLiteral("Batch source file."), QStringLiteral("FILE")});
   parser.addOption({QStringLiteral("pra"), QStringLiteral("Saved PRA whose scheme and scenarios are used."),
                     QStringLiteral("NAME")});
@@ -51,9 +50,7 @@ QString TBatchRunCommand::SourcePath(const QCommandLineParser& parser) const {
 }
 
 int TBatchRunCommand::CheckRunArguments(const QCommandLineParser& parser) {
-  for (const char* required : {"main", "ai", "source"})
-    if (!parser.isSet(QLatin1String(required)))
-      return Fail(2, QStringLiteral("%1: --main FILE, --ai FILE and --source FILE are required").arg(Name()));
+  if (const int code = CheckRequired(parser, {{"source", "FILE"}}); code != 0) return code;
   const QString path = SourcePath(parser);
   if (BatchSourceKindOf(path) == bkNone)
     return Fail(2,
@@ -82,7 +79,7 @@ int TBatchRunCommand::CheckRunArguments(const QCommandLineParser& parser) {
 int TBatchRunCommand::PrepareRun(const QCommandLineParser& parser, TSession& session) {
   const QString path = SourcePath(parser);
   const TBatchSourceKind kind = BatchSourceKindOf(path);
-  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
+  if (const int code = OpenDatabases(parser, session); code != 0) return code;
   if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
   const TVariableList& catalogue = session.Manager.Service->VariableList;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TDatabaseCommand.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchSummary.h"
@@ -12,7 +12,7 @@ class TSession;
 // What the commands that run a batch source share: the databases, the
 // source, the application scheme and scenarios (a saved PRA's, overridden
 // by single options), a shard of the cases, and --by for a summary.
-class TBatchRunCommand : public TCommand {
+class TBatchRunCommand : public TDatabaseCommand {
  protected:
   void AddRunOptions(QCommandLineParser& parser);
   QStringList Repeatable() const override { return {QStringLiteral("by")}; }

@@ -16,13 +16,13 @@ QStringList TCatalogueCommand::Formats() const {
 }
 
 void TCatalogueCommand::AddOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
+  AddDatabaseOptions(parser);
 }
 
 int TCatalogueCommand::Execute(const QCommandLineParser& parser) {
-  if (!parser.isSet(QStringLiteral("main"))) return Fail(2, QStringLiteral("catalogue: --main FILE is required"));
+  if (const int code = CheckRequired(parser); code != 0) return code;
   TSession session;
-  if (const QString error = session.Open(parser, false); !error.isEmpty()) return Fail(1, error);
+  if (const int code = OpenDatabases(parser, session); code != 0) return code;
 
   const auto bound = [](double v) { return std::isinf(v) ? QString() : NumberText(v); };
   const auto optional = [](double v) { return v == UNDEFINED_VALUE ? QString() : NumberText(v); };

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TDatabaseCommand.h"
 
 // catalogue: the variable catalogue of a main database.
-class TCatalogueCommand : public TCommand {
+class TCatalogueCommand : public TDatabaseCommand {
+ public:
+  TCatalogueCommand() : TDatabaseCommand(false) {}
+
  public:
   const char* Name() const override { return "catalogue"; }
   const char* Summary() const override { return "list the variable catalogue of a main database"; }

@@ -59,8 +59,7 @@ QStringList TExportCommand::Formats() const {
 }
 
 void TExportCommand::AddOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
+  AddDatabaseOptions(parser);
   parser.addOption({QStringLiteral("pra"), QStringLiteral("Saved PRA (repeatable)."), QStringLiteral("NAME")});
   parser.addOption({QStringLiteral("out"), QStringLiteral("File to write."), QStringLiteral("FILE")});
   parser.addOption({QStringLiteral("prefix"), QStringLiteral("Sheet name prefix (default compare)."),
@@ -68,18 +67,14 @@ void TExportCommand::AddOptions(QCommandLineParser& parser) {
 }
 
 int TExportCommand::Execute(const QCommandLineParser& parser) {
-  for (const char* required : {"main", "ai", "pra", "out"})
-    if (!parser.isSet(QLatin1String(required)))
-      return Fail(2, QStringLiteral("export: --main FILE, --ai FILE, --pra NAME and --out FILE are required"));
+  if (const int code = CheckRequired(parser, {{"pra", "NAME"}, {"out", "FILE"}}); code != 0) return code;
   const QString out = parser.value(QStringLiteral("out"));
   if (out.isEmpty()) return Fail(2, QStringLiteral("export: --out needs a file name"));
-  if (const QString refusal =
-          WriteRefusal(out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai"))});
-      !refusal.isEmpty())
+  if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser)); !refusal.isEmpty())
     return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
 
   TSession session;
-  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
+  if (const int code = OpenDatabases(parser, session); code != 0) return code;
   if (!session.Manager.IsReady()) return Fail(1, QStringLiteral("the catalogue of the main database is empty"));
   TPRALoader loader(session.Data);
   std::vector<std::unique_ptr<TPRA>> pras;

@@ -8,15 +8,13 @@ QString TItemsCommand::Description() const {
 }
 
 void TItemsCommand::AddOptions(QCommandLineParser& parser) {
-  parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
-  parser.addOption({QStringLiteral("ai"), QStringLiteral("Pesticide database file."), QStringLiteral("FILE")});
+  AddDatabaseOptions(parser);
 }
 
 int TItemsCommand::Execute(const QCommandLineParser& parser) {
-  if (!parser.isSet(QStringLiteral("main")) || !parser.isSet(QStringLiteral("ai")))
-    return Fail(2, QStringLiteral("items: --main FILE and --ai FILE are required"));
+  if (const int code = CheckRequired(parser); code != 0) return code;
   TSession session;
-  if (const QString error = session.Open(parser, true); !error.isEmpty()) return Fail(1, error);
+  if (const int code = OpenDatabases(parser, session); code != 0) return code;
   TPRALoader loader(session.Data);
   const std::pair<int, const char*> kinds[] = {
       {PRA_ITEM_TYPE, "pra"}, {ttPesticide, "pesticide"},     {ttApplication, "application"},

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TDatabaseCommand.h"
 
 // items: every item of the main and pesticide databases with id and name.
-class TItemsCommand : public TCommand {
+class TItemsCommand : public TDatabaseCommand {
  public:
   const char* Name() const override { return "items"; }
   const char* Summary() const override { return "list every item of the databases with id and name"; }

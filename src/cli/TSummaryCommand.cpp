@@ -53,9 +53,7 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   const QString out = parser.value(QStringLiteral("out"));
   if (parser.isSet(QStringLiteral("out"))) {
     if (out.isEmpty()) return Fail(2, QStringLiteral("summary: --out needs a file name"));
-    if (const QString refusal = WriteRefusal(
-            out, {parser.value(QStringLiteral("main")), parser.value(QStringLiteral("ai")), SourcePath(parser)});
-        !refusal.isEmpty())
+    if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser) << SourcePath(parser)); !refusal.isEmpty())
       return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
   }
   TSession session;

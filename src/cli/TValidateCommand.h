@@ -1,10 +1,10 @@
 #pragma once
 
-#include "cli/TCommand.h"
+#include "cli/TDatabaseCommand.h"
 
 // validate: reads a batch source and prints the problems the batch page
 // would report, one per line.
-class TValidateCommand : public TCommand {
+class TValidateCommand : public TDatabaseCommand {
  public:
   const char* Name() const override { return "validate"; }
   const char* Summary() const override { return "check a batch source and print its problems"; }
