@@ -134,11 +134,15 @@ class TestCompare : public QObject, public TMainWindowFixture {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1024, 768);
-    QTest::qWait(50);
     const QList<QLabel*> labels = Page().findChildren<QLabel*>("lblCompareRow");
     QCOMPARE(labels.size(), 9);
-    for (const QLabel* label : labels)
-      QVERIFY2(label->width() >= label->fontMetrics().horizontalAdvance(label->text()), qPrintable(label->text()));
+    // Once the layout has taken the new size, no caption is cut.
+    const auto firstCut = [&] {
+      for (const QLabel* label : labels)
+        if (label->width() < label->fontMetrics().horizontalAdvance(label->text())) return label->text();
+      return QString();
+    };
+    QTRY_COMPARE(firstCut(), QString());
   }
 
   void aPickedScenarioSurvivesAVisitAndClearGoesBack() {
@@ -194,7 +198,7 @@ class TestCompare : public QObject, public TMainWindowFixture {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1400, 900);
-    QTest::qWait(50);
+    QTRY_VERIFY(Page().width() > 1024); // the layout has taken the new size
     Page().EqualWidths();
     const QList<int> sizes = Find<QSplitter>(Page(), "splCompare")->sizes();
     QCOMPARE(sizes.size(), 3);

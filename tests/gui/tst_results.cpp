@@ -182,9 +182,9 @@ class TestResults : public QObject, public TMainWindowFixture {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1400, 900); // room for the profile beside the panels
-    QTest::qWait(100);
     auto* profile = Find<QWidget>(*w, "tsHome")->findChild<TRiskProfile*>("chtRiskProfile");
     QVERIFY(profile);
+    QTRY_VERIFY(profile->isVisible());           // the layout has taken the new size
     QCOMPARE(profile->Bars().size(), size_t(9)); // two ratios for three areas, one for the others
     for (const auto& bar : profile->Bars())
       QVERIFY(!bar.Forced);
@@ -212,21 +212,26 @@ class TestResults : public QObject, public TMainWindowFixture {
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1024, 768);
     ShowResults(ttAquatic);
-    QTest::qWait(50);
-    for (const char* name : {"sgOutputVarVals", "sgAllVarVals"}) {
-      const auto* grid = Find<QTableWidget>(*w, name);
-      for (int c = 0; c + 1 < grid->columnCount(); ++c)
-        for (int r = 0; r < grid->rowCount(); ++r)
-          if (const QTableWidgetItem* item = grid->item(r, c)) {
-            const QFontMetrics fm(item->font());
-            QVERIFY2(fm.horizontalAdvance(item->text()) < grid->columnWidth(c),
-                     qPrintable(QStringLiteral("%1 row %2: %3").arg(name).arg(r).arg(item->text())));
-          }
-      int total = 0;
-      for (int c = 0; c < grid->columnCount(); ++c)
-        total += grid->columnWidth(c);
-      QVERIFY2(total >= grid->viewport()->width() - 2, name);
-    }
+    // Once the layout has taken the new size: the first text cut or a grid
+    // short of the width, none when all is well.
+    const auto firstFault = [&] {
+      for (const char* name : {"sgOutputVarVals", "sgAllVarVals"}) {
+        const auto* grid = Find<QTableWidget>(*w, name);
+        for (int c = 0; c + 1 < grid->columnCount(); ++c)
+          for (int r = 0; r < grid->rowCount(); ++r)
+            if (const QTableWidgetItem* item = grid->item(r, c)) {
+              const QFontMetrics fm(item->font());
+              if (fm.horizontalAdvance(item->text()) >= grid->columnWidth(c))
+                return QStringLiteral("%1 row %2: %3").arg(name).arg(r).arg(item->text());
+            }
+        int total = 0;
+        for (int c = 0; c < grid->columnCount(); ++c)
+          total += grid->columnWidth(c);
+        if (total < grid->viewport()->width() - 2) return QStringLiteral("%1 narrower than its view").arg(name);
+      }
+      return QString();
+    };
+    QTRY_COMPARE(firstFault(), QString());
   }
 
   // Copper oxychloride leaves four areas without ratios: Home states no
@@ -243,17 +248,21 @@ class TestResults : public QObject, public TMainWindowFixture {
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     w->resize(1024, 768);
-    QTest::qWait(100);
     auto* safe = Find<QWidget>(*w, "tsHome")->findChild<QLabel*>("lblSafeDose");
     QVERIFY2(safe->text().contains("incomplete: aquatic, terrestrial, groundwater, dietary not calculated") &&
                  !safe->text().contains("&le;"),
              qPrintable(safe->text()));
+    // Once the layout has taken the new size, no caption under the safe dose.
     const QWidget* heading = Find<QWidget>(*w, "pnlAssessmentHeading");
-    for (const QLabel* caption : heading->findChildren<QLabel*>()) {
-      const QRect at(caption->mapTo(w.get(), QPoint(0, 0)), caption->size());
-      const QRect dose(safe->mapTo(w.get(), QPoint(0, 0)), safe->size());
-      QVERIFY2(!at.intersects(dose), qPrintable(caption->text()));
-    }
+    const auto captionUnder = [&] {
+      for (const QLabel* caption : heading->findChildren<QLabel*>()) {
+        const QRect at(caption->mapTo(w.get(), QPoint(0, 0)), caption->size());
+        const QRect dose(safe->mapTo(w.get(), QPoint(0, 0)), safe->size());
+        if (at.intersects(dose)) return caption->text();
+      }
+      return QString();
+    };
+    QTRY_COMPARE(captionUnder(), QString());
     QVERIFY(safe->isVisible() && safe->height() >= safe->heightForWidth(safe->width()) - 1); // not cut
     auto* profile = Find<QWidget>(*w, "tsHome")->findChild<TRiskProfile*>("chtRiskProfile");
     QCOMPARE(profile->Bars().size(), size_t(9));

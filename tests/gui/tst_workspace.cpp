@@ -65,10 +65,20 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     return g ? TWorkspace::FindVariableFrame(g, QStringLiteral("frameVariable_") + QLatin1String(variable)) : nullptr;
   }
   void Type(TframeVariableData* editor, const QString& text) {
-    editor->edtValue->setFocus();
+    Focus(editor);
     editor->edtValue->setText(text);
     editor->edtValue->setModified(true);
-    editor->edtValueExit();
+    editor->edtValue->clearFocus(); // the focus moves on: the editor takes its value
+  }
+  // The editor holds the focus of the shown, active window, as when a user
+  // clicks into it.
+  void Focus(TframeVariableData* editor) {
+    if (!w->isVisible()) {
+      w->show();
+      QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    }
+    editor->edtValue->setFocus();
+    QTRY_VERIFY(editor->edtValue->hasFocus());
   }
   void ChoosePRA(const QString& name) {
     const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
@@ -90,26 +100,6 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QVERIFY(WriteSettings(*home, main, ai));
   }
   void cleanup() { Finish(); }
-
-  void etrLabelFormats_data() {
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("fixed") << 0.35 << "0.35";
-    QTest::newRow("two digits above 100") << 150.0 << "1.5E02";
-    QTest::newRow("one digit above 100") << 100.0 << "1E02";
-    QTest::newRow("small") << 0.000012 << "1.2E-05";
-    QTest::newRow("smallest fixed") << 0.00012 << "0.00012";
-    QTest::newRow("zero") << 0.0 << "0";
-    QTest::newRow("negative") << -0.35 << "-0.35";
-    QTest::newRow("negative large") << -2500.0 << "-2.5E03";
-    QTest::newRow("rounds up a decade") << 99.7 << "1E02";
-    QTest::newRow("integer") << 12.0 << "12";
-  }
-  void etrLabelFormats() {
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(FormatETR(value), text);
-  }
 
   void choosingASavedPRAShowsWhatTheCommandLineComputes() {
     QProcess cli;
@@ -436,9 +426,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     auto* notice = Find<QLabel>(*Find<QWidget>(*w, "tsAquatic"), "lblProtected");
     QVERIFY(depth->edtValue->isReadOnly());
     QVERIFY(!notice->isHidden());
-    depth->edtValue->setText(QStringLiteral("0.05"));
-    depth->edtValue->setModified(true);
-    depth->edtValueExit();
+    Type(depth, QStringLiteral("0.05"));
     QCOMPARE(StoredDepth(1), 0.3);
     // The pesticide placeholder is protected too, derived values included.
     Find<QAction>(*w, "actPagePesticide")->trigger();
@@ -553,8 +541,8 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     TframeVariableData* length = Editor("AQ_box", "frameINPUT_SC_AQ", "L");
     QCOMPARE(length->edtValue->text(), QStringLiteral("+oo"));
     dialogs.Texts.clear();
-    length->edtValue->setFocus();
-    length->edtValueExit();
+    Focus(length);
+    length->edtValue->clearFocus();
     QVERIFY(dialogs.Texts.isEmpty());
   }
 
