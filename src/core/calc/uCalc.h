@@ -96,7 +96,7 @@ class TModel {
   }
   template <TFixedName Name> void Set(TTopic& topic, TFloat value) {
     if (TVariableValue* v = FixedSlot<Name>(topic))
-      v->StoreValue(value.Value());
+      topic.StoreValue(*v, value.Value());
     else
       topic.SetValue(Name.Text, value.Value());
   }

@@ -38,14 +38,14 @@ void FillValues(TTopic& topic, const TDataSet& dataset) {
       problems << QStringLiteral("%1: %2 holds \"%3\", which is not a number; it counts as undefined.")
                       .arg(item(), var->Name, CellText(dataset.Cell(column)));
     if (var->HasConstant() && (!isNumber || number != var->Constant)) {
-      v->StoreValue(var->Constant, *var);
+      topic.StoreValue(*v, var->Constant, *var);
     } else if (!isNumber) {
-      v->StoreValue(var->HasDefault() ? var->Default : UNDEFINED_VALUE, *var);
+      topic.StoreValue(*v, var->HasDefault() ? var->Default : UNDEFINED_VALUE, *var);
     } else {
       if (number < var->RangeMin || number > var->RangeMax)
         problems << QStringLiteral("%1: %2 = %3 lies outside its range; it is used as stored.")
                         .arg(item(), var->Name, FormatGeneral(number, 15));
-      v->StoreValue(number, *var);
+      topic.StoreValue(*v, number, *var);
     }
     // A bound value may have written its field, and a written row is read
     // anew: the numbers of the row are fetched again.

@@ -2,6 +2,7 @@
 
 #include "core/base/TDialogs.h"
 #include "core/model/TPRA.h"
+#include "core/model/TValueControl.h"
 #include "core/model/TVariableList.h"
 
 namespace {
@@ -20,7 +21,48 @@ TTopic::TTopic(TPRA* pra, const TVariableList& catalogue, TTopicType topicType, 
 }
 
 TTopic::~TTopic() {
-  TVariableValue::DestroyRange(Values.data(), Values.data() + Count);
+  // The values need no destructor; their editors are told they are gone.
+  const auto bindings = std::move(bindings_);
+  for (const auto& [value, controls] : bindings)
+    for (TValueControl* control : controls)
+      control->DetachValue(value);
+}
+
+void TTopic::AttachControl(TVariableValue& value, TValueControl* control) {
+  Q_ASSERT(&value >= Values.data() && &value < Values.data() + Count);
+  bindings_[&value].append(control);
+  value.bound_ = true;
+}
+
+void TTopic::DetachControl(TVariableValue& value, TValueControl* control) {
+  const auto found = bindings_.find(&value);
+  if (found == bindings_.end()) return;
+  found->second.removeAll(control);
+  if (found->second.isEmpty()) {
+    bindings_.erase(found);
+    value.bound_ = false;
+  }
+}
+
+QList<TValueControl*> TTopic::Controls(const TVariableValue& value) const {
+  const auto found = bindings_.find(&value);
+  return found != bindings_.end() ? found->second : QList<TValueControl*>();
+}
+
+void TTopic::StoreBoundValue(TVariableValue& value, double x) {
+  const QList<TValueControl*> controls = Controls(value);
+  TValueControl* first = controls.first(); // its place is the value's
+  const TVariable& variable = *value.Variable;
+  value.Value = variable.HasConstant() ? variable.Constant : x;
+  if (variable.HasDefault() && first->FieldIsNull()) value.Value = variable.Default;
+  first->WriteField(value.Value);
+  value.Defined = !first->FieldIsNull();
+
+  const TValueColour colour = value.Defined           ? TValueColour::Defined
+                              : variable.ChoiceId > 0 ? TValueColour::UndefinedChoice
+                                                      : TValueColour::Undefined;
+  for (TValueControl* control : controls)
+    if (control->Tag() == 0) control->SetValueColour(colour);
 }
 
 TVariableValue* TTopic::FindValue(const QString& name) const {
@@ -40,7 +82,7 @@ double TTopic::GetValue(const char* name) {
 
 void TTopic::SetValue(const char* name, double value) {
   if (TVariableValue* v = FindValue(name)) {
-    v->StoreValue(value);
+    StoreValue(*v, value);
     return;
   }
   SetValue(QString::fromLatin1(name), value);
@@ -70,7 +112,7 @@ double TTopic::GetValue(const QString& name) {
 
 void TTopic::SetValue(const QString& name, double value) {
   if (TVariableValue* v = FindValue(name)) {
-    v->StoreValue(value);
+    StoreValue(*v, value);
     return;
   }
   AddMessage(
@@ -86,13 +128,13 @@ void TTopic::ClearValues(const TVariableTypeSet& types) {
   const bool all = types.Contains(vtAll);
   const std::vector<const TVariable*>& variables = Layout->Variables();
   for (int i = 0; i < Count; ++i)
-    if (all || types.Contains(variables[i]->VarType)) Values[i].StoreValue(UNDEFINED_VALUE, *variables[i]);
+    if (all || types.Contains(variables[i]->VarType)) StoreValue(Values[i], UNDEFINED_VALUE, *variables[i]);
 }
 
 void TTopic::ClearOutputs() {
   const std::vector<const TVariable*>& variables = Layout->Variables();
   for (int i : Layout->OutputIndexes())
-    Values[i].StoreValue(UNDEFINED_VALUE, *variables[i]);
+    StoreValue(Values[i], UNDEFINED_VALUE, *variables[i]);
 }
 
 void TTopic::Reset() {

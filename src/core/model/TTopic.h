@@ -3,12 +3,15 @@
 #include "core/model/TTopicLayout.h"
 #include "core/model/TVariableValue.h"
 
+#include <QList>
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <span>
 #include <vector>
 
 class TPRA;
+class TValueControl;
 class TVariableList;
 
 // The storage of all values of one PRA: one block, handed out to its topics
@@ -73,6 +76,25 @@ class TTopic {
   double GetValue(const char* name);
   void SetValue(const char* name, double value);
   bool IsUndefined(const char* name) const;
+  // Stores x into one of the topic's values (a constant always wins). A
+  // value bound to editors is written to the first one's place at once: an
+  // empty place gives the variable's default, a write that fails is not
+  // passed on, and Defined follows what the place holds afterwards; the
+  // editors that show the value's state are coloured by it.
+  void StoreValue(TVariableValue& value, double x) { StoreValue(value, x, *value.Variable); }
+  // The same when the caller already holds the value's variable (a layout
+  // does): one look-up less on the paths that load and clear values.
+  void StoreValue(TVariableValue& value, double x, const TVariable& variable) {
+    if (value.bound_)
+      StoreBoundValue(value, x);
+    else
+      value.StoreUnbound(x, variable);
+  }
+  // The editors bound to the topic's values (not owned). An editor leaves by
+  // DetachControl; a topic that goes first tells each one (DetachValue).
+  void AttachControl(TVariableValue& value, TValueControl* control);
+  void DetachControl(TVariableValue& value, TValueControl* control);
+  QList<TValueControl*> Controls(const TVariableValue& value) const;
   void ClearValues(const TVariableTypeSet& types);
   // ClearValues of the OUTPUT values, as every calculation starts.
   void ClearOutputs();
@@ -97,6 +119,9 @@ class TTopic {
   }
 
  private:
+  void StoreBoundValue(TVariableValue& value, double x);
+  // The controls of the values that have any: few values ever have one.
+  std::map<const TVariableValue*, QList<TValueControl*>> bindings_;
   // What the last load found wrong with the row (text in a number column, a
   // value outside its range); each calculation starts its messages with
   // them. Mostly there are none: no list is kept then.

@@ -3,7 +3,6 @@
 #include "core/model/TVariableList.h"
 
 #include <atomic>
-#include <cstring>
 
 TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
   static std::atomic<std::uint64_t> generations{0};
@@ -13,7 +12,12 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     if (v->Topic != topic) continue;
     if (topic == toScenario && !v->Required.Contains(topicType)) continue;
     // The first of a name wins.
-    if (!byName_.contains(v->Name)) byName_.insert(v->Name, static_cast<int>(variables_.size()));
+    if (!byName_.contains(v->Name)) {
+      byName_.insert(v->Name, static_cast<int>(variables_.size()));
+      const QByteArray latin1 = v->Name.toLatin1();
+      if (QString::fromLatin1(latin1) == v->Name)
+        byText_.emplace(latin1.toStdString(), static_cast<int>(variables_.size()));
+    }
     if (v->VarType == vtOutput) outputs_.push_back(static_cast<int>(variables_.size()));
     for (int area = 0; area < AREA_COUNT; ++area)
       if (v->Required.Contains(area)) requiredBy_[area].push_back(static_cast<int>(variables_.size()));
@@ -45,12 +49,6 @@ int TTopicLayout::IndexOf(const QString& name) const {
 }
 
 int TTopicLayout::IndexOf(const char* name) const {
-  // The same address may later hold another text: a hit counts only when
-  // the text is the same.
-  const auto known = byPointer_.find(name);
-  if (known != byPointer_.end() && std::strcmp(known->second.Text.c_str(), name) == 0) return known->second.Index;
-  // A name the topic does not hold is not remembered: it leads to a message anyway.
-  const int index = byName_.value(QString::fromLatin1(name), -1); // a temporary: not for the recent names
-  if (index >= 0) byPointer_[name] = {index, name};
-  return index;
+  const auto found = byText_.find(std::string_view(name));
+  return found != byText_.end() ? found->second : -1;
 }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -49,8 +50,8 @@ class TTopicLayout {
   const std::vector<int>& ChoiceMates(int area) const { return mates_.at(area); }
 
   // The index of the first value of exactly that name; -1 when the topic
-  // holds none. A character pointer (a model's literal) is remembered with
-  // its index, and a hit is checked against the name, so any pointer is safe.
+  // holds none. Characters (a model's literal) are looked up by their text,
+  // without making a string of them.
   int IndexOf(const char* name) const;
   int IndexOf(const QString& name) const;
 
@@ -65,9 +66,10 @@ class TTopicLayout {
   std::array<std::vector<int>, AREA_COUNT> mates_;
   QHash<QString, int> byName_;
   mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
-  struct TKnownName {
-    int Index;
-    std::string Text; // what the address held: checked on every hit
+  struct TTextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
   };
-  mutable std::unordered_map<const char*, TKnownName> byPointer_;
+  // The names that Latin-1 can spell, by their Latin-1 text.
+  std::unordered_map<std::string, int, TTextHash, std::equal_to<>> byText_;
 };

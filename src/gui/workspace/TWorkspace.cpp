@@ -161,22 +161,22 @@ void TWorkspace::BuildVariableFrames() {
   }
 }
 
-void TWorkspace::BindValue(TVariableValue* value, QWidget* control) {
+void TWorkspace::BindValue(TTopic* topic, TVariableValue* value, QWidget* control) {
   for (QObject* child : control->children()) {
     auto* widget = qobject_cast<QWidget*>(child);
     if (!widget) continue;
     if (auto* editor = qobject_cast<TframeVariableData*>(widget)) {
-      if (editor->Variable == value->Variable) editor->BindValue(value);
+      if (editor->Variable == value->Variable) editor->BindValue(topic, value);
     } else if (!widget->children().isEmpty()) {
-      BindValue(value, widget);
+      BindValue(topic, value, widget);
     }
   }
 }
 
-void TWorkspace::BindValues(const std::vector<TVariableValue*>& values, QWidget* box) {
+void TWorkspace::BindValues(TTopic* topic, const std::vector<TVariableValue*>& values, QWidget* box) {
   if (!box) return;
   for (TVariableValue* v : values)
-    BindValue(v, box);
+    BindValue(topic, v, box);
 }
 
 void TWorkspace::BindVariableFrames(TPRA* pra) {
@@ -189,9 +189,11 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
     std::vector<TVariableValue*> scenario;
     for (TVariableValue& v : a.Scenario->Values)
       scenario.push_back(&v);
-    BindValues(scenario, BoxFor(toScenario, area));
-    BindValues({a.PesticideValues.begin(), a.PesticideValues.end()}, BoxFor(toPesticide, area));
-    BindValues({a.ApplicationValues.begin(), a.ApplicationValues.end()}, BoxFor(toApplication, area));
+    BindValues(a.Scenario.get(), scenario, BoxFor(toScenario, area));
+    BindValues(pra->PesticideTopic.get(), {a.PesticideValues.begin(), a.PesticideValues.end()},
+               BoxFor(toPesticide, area));
+    BindValues(pra->ApplicationTopic.get(), {a.ApplicationValues.begin(), a.ApplicationValues.end()},
+               BoxFor(toApplication, area));
   }
   // The editors show the rows the page PRA now holds.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {

@@ -12,6 +12,7 @@ class TDataSet;
 class TLookupCombo;
 class TManager;
 class TPRA;
+class TTopic;
 class TVariable;
 class TVariableValue;
 class TframeAssessment;
@@ -43,8 +44,8 @@ class TWorkspace : public QObject {
   TframeSubTopicData* FindOrCreateSubTopicFrame(int topic, TTopicType area, QWidget* box, const TVariable& variable);
   static TframeVariableData* FindVariableFrame(QWidget* group, const QString& name);
   void BindVariableFrames(TPRA* pra);
-  void BindValues(const std::vector<TVariableValue*>& values, QWidget* box);
-  static void BindValue(TVariableValue* value, QWidget* control);
+  void BindValues(TTopic* topic, const std::vector<TVariableValue*>& values, QWidget* box);
+  static void BindValue(TTopic* topic, TVariableValue* value, QWidget* control);
 
   void lkpSelectionChange(TDataSet* dataset, int topicType);
   void SyncLookupsFromPRA();

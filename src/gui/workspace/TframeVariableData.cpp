@@ -3,6 +3,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
 #include "core/model/TPRA.h"
+#include "core/model/TTopic.h"
 #include "core/model/TVariableValue.h"
 #include "core/report/uValueText.h"
 #include "gui/app/TArtwork.h"
@@ -134,7 +135,7 @@ TframeVariableData::TframeVariableData(QWidget* parent) : QFrame(parent) {
 }
 
 TframeVariableData::~TframeVariableData() {
-  if (VariableValue) VariableValue->DetachControl(this);
+  if (VariableValue) valueTopic_->DetachControl(*VariableValue, this);
 }
 
 QString TframeVariableData::FieldName() const {
@@ -213,14 +214,17 @@ void TframeVariableData::LoadVariable(const TVariable* variable, TDataSet* datas
 }
 
 void TframeVariableData::DetachValue(const TVariableValue* value) {
-  if (VariableValue == value) VariableValue = nullptr;
+  if (VariableValue != value) return;
+  VariableValue = nullptr;
+  valueTopic_ = nullptr;
 }
 
-void TframeVariableData::BindValue(TVariableValue* value) {
+void TframeVariableData::BindValue(TTopic* topic, TVariableValue* value) {
   if (VariableValue == value) return;
-  if (VariableValue) VariableValue->DetachControl(this);
+  if (VariableValue) valueTopic_->DetachControl(*VariableValue, this);
   VariableValue = value;
-  if (value) value->AttachControl(this);
+  valueTopic_ = value ? topic : nullptr;
+  if (value) topic->AttachControl(*value, this);
   btnHelp->setToolTip(BuildHint().replace(S, QStringLiteral("\n")));
 }
 
@@ -324,7 +328,7 @@ void TframeVariableData::edtValueExit() {
       }
     }
     const double stored = typed ? *typed : UNDEFINED_VALUE;
-    if (stored != VariableValue->Value) VariableValue->StoreValue(stored);
+    if (stored != VariableValue->Value) valueTopic_->StoreValue(*VariableValue, stored);
     btnHelp->setToolTip(BuildHint().replace(S, QStringLiteral("\n")));
     edtValue->setModified(false);
   }

@@ -11,6 +11,7 @@ class QLineEdit;
 class QToolButton;
 class TDataSet;
 class TPRA;
+class TTopic;
 class TVariable;
 class TVariableList;
 class TVariableValue;
@@ -35,8 +36,8 @@ class TframeVariableData : public QFrame, public TFieldValueControl {
   // Binds the editor to a definition and to the column of its name in the
   // dataset (the pesticide, application or area dataset).
   void LoadVariable(const TVariable* variable, TDataSet* dataset);
-  // Binds the value object (detaching the previous one).
-  void BindValue(TVariableValue* value);
+  // Binds the value object, one of the topic's (detaching the previous one).
+  void BindValue(TTopic* topic, TVariableValue* value);
   QString BuildHint() const;
   // True when the number (nullopt: empty) may be accepted; otherwise the
   // out-of-range warning with Retry, focus back to the edit.
@@ -72,5 +73,6 @@ class TframeVariableData : public QFrame, public TFieldValueControl {
   void ShowFieldValue();
   void SetEditColour(const QColor& colour);
   TDataSet* dataset_ = nullptr;
+  TTopic* valueTopic_ = nullptr; // VariableValue's, which keeps the binding
   bool exiting_ = false;
 };

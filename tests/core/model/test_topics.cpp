@@ -31,17 +31,24 @@ struct TFakeControl : TFieldValueControl {
   TValueColour colour = TValueColour::Undefined;
   int colourings = 0;
   QList<TVariableValue*> values;
+  QList<TTopic*> topics; // of each value
   TFakeControl(TDataSet* d, QString f) : ds(d), field(std::move(f)) {}
   // Like the real editor, it leaves its values when it goes.
   ~TFakeControl() override {
-    for (TVariableValue* v : values)
-      v->DetachControl(this);
+    for (qsizetype i = 0; i < values.size(); ++i)
+      topics[i]->DetachControl(*values[i], this);
   }
-  void Attach(TVariableValue* v) {
+  void Attach(TTopic& topic, TVariableValue* v) {
     values << v;
-    v->AttachControl(this);
+    topics << &topic;
+    topic.AttachControl(*v, this);
   }
-  void DetachValue(const TVariableValue* v) override { values.removeAll(const_cast<TVariableValue*>(v)); }
+  void DetachValue(const TVariableValue* v) override {
+    const qsizetype i = values.indexOf(const_cast<TVariableValue*>(v));
+    if (i < 0) return;
+    values.removeAt(i);
+    topics.removeAt(i);
+  }
   TDataSet* DataSet() const override { return ds; }
   QString FieldName() const override { return field; }
   int Tag() const override { return tag; }
@@ -168,7 +175,7 @@ TEST_F(Topics, BoundValueWritesThroughToTheFileAndClearsToNull) {
   TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
   TVariableValue* v = edit.Aquatic->Scenario->FindValue("V");
   TFakeControl control(data.aqryAQ, "V");
-  control.Attach(v);
+  control.Attach(*edit.Aquatic->Scenario, v);
 
   edit.Aquatic->Scenario->SetValue("V", 42.5);
   EXPECT_TRUE(v->Defined);
@@ -177,8 +184,9 @@ TEST_F(Topics, BoundValueWritesThroughToTheFileAndClearsToNull) {
 
   // Close everything, then read the file through another connection.
   const QString path = main.Path();
-  v->DetachControl(&control);
+  edit.Aquatic->Scenario->DetachControl(*v, &control);
   control.values.clear();
+  control.topics.clear();
   manager.CurrentPRA.reset();
   manager.EditPRA.reset();
   data.aqryAQ->Close();
@@ -191,7 +199,7 @@ TEST_F(Topics, ClearingABoundValueWritesNullNeverTheSentinel) {
   TTopic& topic = *edit.Aquatic->Scenario;
   TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
-  control.Attach(topic.FindValue("V"));
+  control.Attach(topic, topic.FindValue("V"));
   topic.ClearValues({vtInput});
   EXPECT_FALSE(topic.FindValue("V")->Defined);
   EXPECT_EQ(control.colour, TValueColour::Undefined);
@@ -202,7 +210,7 @@ TEST_F(Topics, ClearingABoundValueWritesNullNeverTheSentinel) {
   TPRA& editPra = *manager.EditPRA;
   TFakeControl kom(data.aqryAI, "KOM");
   ASSERT_TRUE(data.aqryAI->Locate("name", "Mobilin"));
-  kom.Attach(editPra.PesticideTopic->FindValue("KOM"));
+  kom.Attach(*editPra.PesticideTopic, editPra.PesticideTopic->FindValue("KOM"));
   editPra.PesticideTopic->SetValue("KOM", UNDEFINED_VALUE);
   EXPECT_EQ(kom.colour, TValueColour::UndefinedChoice);
   kom.tag = 1; // editors that colour themselves are left alone
@@ -217,7 +225,7 @@ TEST_F(Topics, ABoundValueWhoseRowCannotBeWrittenKeepsTheField) {
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
-  control.Attach(topic.FindValue("V"));
+  control.Attach(topic, topic.FindValue("V"));
   // A trigger that refuses updates makes the engine fail the write.
   QueryFile(main.Path(), "CREATE TRIGGER no_v BEFORE UPDATE ON sc_aquatic BEGIN SELECT RAISE(ABORT, 'locked'); END");
   topic.SetValue("V", 99);
@@ -233,7 +241,7 @@ TEST_F(Topics, APRAGoingAwayLetsGoOfItsEditorsOnlyAndLoadingThroughAWritingEdito
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TFakeControl conv(data.aqryAQ, "CONV");
-  conv.Attach(edit.Aquatic->Scenario->FindValue("CONV"));
+  conv.Attach(*edit.Aquatic->Scenario, edit.Aquatic->Scenario->FindValue("CONV"));
   TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
   EXPECT_EQ(edit.Aquatic->Scenario->GetValue("CONV"), 1000);
   EXPECT_EQ(edit.Aquatic->Scenario->GetValue("V"), 30);
@@ -243,14 +251,14 @@ TEST_F(Topics, APRAGoingAwayLetsGoOfItsEditorsOnlyAndLoadingThroughAWritingEdito
   // Editors on two topics of one PRA and on another PRA's value.
   auto other = std::make_unique<TPRA>(manager.Service->VariableList);
   TFakeControl kept(data.aqryAQ, "V"), gone(data.aqryAI, "KOM");
-  kept.Attach(pra().Aquatic->Scenario->FindValue("V"));
-  gone.Attach(other->PesticideTopic->FindValue("KOM"));
-  gone.Attach(other->Aquatic->Scenario->FindValue("V"));
+  kept.Attach(*pra().Aquatic->Scenario, pra().Aquatic->Scenario->FindValue("V"));
+  gone.Attach(*other->PesticideTopic, other->PesticideTopic->FindValue("KOM"));
+  gone.Attach(*other->Aquatic->Scenario, other->Aquatic->Scenario->FindValue("V"));
   other.reset();
   EXPECT_TRUE(gone.values.isEmpty());
   ASSERT_EQ(kept.values.size(), 1);
-  EXPECT_EQ(kept.values.first()->Controls(), QList<TValueControl*>({&kept}));
-  EXPECT_EQ(conv.values.first()->Controls(), QList<TValueControl*>({&conv}));
+  EXPECT_EQ(kept.topics.first()->Controls(*kept.values.first()), QList<TValueControl*>({&kept}));
+  EXPECT_EQ(conv.topics.first()->Controls(*conv.values.first()), QList<TValueControl*>({&conv}));
 }
 
 TEST_F(Topics, OutOfRangeTopicTypesShowTheirMessageAndGiveNothing) {
