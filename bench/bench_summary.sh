@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# zelvan-cli summary against batch --format csv on the same generated Tavex
+# zelvan-cli summary and batch (csv, json) on the same generated Tavex
 # database: median wall time and peak memory of RUNS runs each.
 #   bench/bench_summary.sh [BUILD_DIR] [CASES] [RUNS]
 set -euo pipefail
@@ -47,3 +47,4 @@ echo "$cases cases, median of $runs runs"
 measure "batch --format csv" batch --format csv
 measure "summary --by crop --by year --format csv" summary --by crop --by year --format csv
 measure "summary --by pesticide --format json" summary --by pesticide --format json
+measure "batch --format json" batch --format json

@@ -69,9 +69,23 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   // An empty workbook would pass for a result: refuse instead, and say so.
   if (cases.empty() && parser.isSet(QStringLiteral("out")))
     return Fail(1, QStringLiteral("shard %1/%2 holds no case: \"%3\" was not written").arg(shard).arg(shards).arg(out));
+  if (!parser.isSet(QStringLiteral("out"))) {
+    // Printed as the cases are run: memory stays that of one case,
+    // however many the source holds.
+    const std::unique_ptr<TTerminalProgress> progress = TTerminalProgress::OnTerminal("case", 1000, 0);
+    if (progress) progress->SetMaximum(static_cast<int>(cases.size()));
+    TBatchRunner runner(session.Data, choices_, catalogue);
+    PrintHead();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      PrintCase(cases[i], *runner.Run(cases[i]), i == 0);
+      if (progress) progress->SetPosition(static_cast<int>(i + 1));
+    }
+    PrintTail();
+    return 0;
+  }
   std::vector<std::unique_ptr<TPRA>> pras;
   RunBatch(session.Data, cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
-  if (parser.isSet(QStringLiteral("out"))) {
+  {
     std::vector<const TPRA*> list;
     for (const auto& p : pras)
       list.push_back(p.get());
@@ -91,28 +105,15 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
                       QStringLiteral("batch"), summary ? &*summary : nullptr);
   }
 
-  if (Format() == QLatin1String("json")) {
-    QJsonArray out;
-    for (size_t i = 0; i < cases.size(); ++i) {
-      const TBatchCase& c = cases[i];
-      out.append(QJsonObject{{"case", c.Record},
-                             {"location", c.Location},
-                             {"farm", c.Farm},
-                             {"plot", c.Plot},
-                             {"crop", c.Crop},
-                             {"pesticideId", c.PeId ? QJsonValue(*c.PeId) : QJsonValue()},
-                             {"pesticide", c.Pesticide},
-                             {"mstacked", Optional(c.MStacked)},
-                             {"m", Optional(c.M)},
-                             {"n", Optional(c.N)},
-                             {"dt", Optional(c.DT)},
-                             {"drift", Optional(c.Drift)},
-                             {"driftditch", Optional(c.DriftDitch)},
-                             {"assessments", TAssessCommand::Assessments(*pras[i])}});
-    }
-    Out() << QJsonDocument(QJsonObject{{"cases", out}}).toJson(QJsonDocument::Indented);
-    return 0;
-  }
+  PrintHead();
+  for (size_t i = 0; i < cases.size(); ++i)
+    PrintCase(cases[i], *pras[i], i == 0);
+  PrintTail();
+  return 0;
+}
+
+void TBatchCommand::PrintHead() {
+  if (Format() == QLatin1String("json")) Out() << "{\n    \"cases\": [";
   if (Format() == QLatin1String("csv")) {
     Out() << "case,location,farm,plot,crop,pesticide_id,pesticide";
     for (int a = 0; a < AREA_COUNT; ++a)
@@ -120,40 +121,65 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
             << "_class2";
     Out() << '\n';
   }
+}
+
+void TBatchCommand::PrintTail() {
+  // As the whole document prints: an empty array keeps its line break.
+  if (Format() == QLatin1String("json")) Out() << "\n    ]\n}\n";
+}
+
+void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) {
+  if (Format() == QLatin1String("json")) {
+    const QJsonObject o{{"case", c.Record},
+                        {"location", c.Location},
+                        {"farm", c.Farm},
+                        {"plot", c.Plot},
+                        {"crop", c.Crop},
+                        {"pesticideId", c.PeId ? QJsonValue(*c.PeId) : QJsonValue()},
+                        {"pesticide", c.Pesticide},
+                        {"mstacked", Optional(c.MStacked)},
+                        {"m", Optional(c.M)},
+                        {"n", Optional(c.N)},
+                        {"dt", Optional(c.DT)},
+                        {"drift", Optional(c.Drift)},
+                        {"driftditch", Optional(c.DriftDitch)},
+                        {"assessments", TAssessCommand::Assessments(pra)}};
+    // The object as the whole document indents it: two levels in.
+    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
+    QByteArray indented;
+    indented.reserve(text.size() + text.count('\n') * 8);
+    for (const QByteArray& line : text.split('\n'))
+      if (!line.isEmpty()) indented += "\n        " + line;
+    Out() << (first ? "" : ",") << indented;
+    return;
+  }
+  if (Format() == QLatin1String("csv"))
+    Out() << c.Record << ',' << CsvField(c.Location) << ',' << CsvField(c.Farm) << ',' << CsvField(c.Plot) << ','
+          << CsvField(c.Crop) << ',' << (c.PeId ? QString::number(*c.PeId) : QString()) << ',' << CsvField(c.Pesticide);
+  else
+    Out() << QStringLiteral("case %1: %2 / %3 / %4 / %5, (%6) %7\n")
+                 .arg(c.Record)
+                 .arg(c.Location, c.Farm, c.Plot, c.Crop, c.PeId ? QString::number(*c.PeId) : QString(), c.Pesticide);
   // Only the ratios and their classes: read directly, not through the full
   // assessment objects (a national source has hundreds of thousands of cases).
-  const auto& areas = HomeAreaOrder;
-  for (size_t i = 0; i < cases.size(); ++i) {
-    const TBatchCase& c = cases[i];
-    const TPRA& pra = *pras[i];
-    if (Format() == QLatin1String("csv"))
-      Out() << c.Record << ',' << CsvField(c.Location) << ',' << CsvField(c.Farm) << ',' << CsvField(c.Plot) << ','
-            << CsvField(c.Crop) << ',' << (c.PeId ? QString::number(*c.PeId) : QString()) << ','
-            << CsvField(c.Pesticide);
-    else
-      Out() << QStringLiteral("case %1: %2 / %3 / %4 / %5, (%6) %7\n")
-                   .arg(c.Record)
-                   .arg(c.Location, c.Farm, c.Plot, c.Crop, c.PeId ? QString::number(*c.PeId) : QString(), c.Pesticide);
-    for (TTopicType area : areas) {
-      const TAssessment& a = *pra.GetAssessment(area);
-      const TResultNames names = ResultNames(area);
-      const auto ratio = [&](const char* name) {
-        const TVariableValue* v = name ? a.Scenario->FindValue(name) : nullptr;
-        return v ? v->Value : UNDEFINED_VALUE;
-      };
-      const double etr1 = ratio(names.Etr1), etr2 = ratio(names.Etr2);
-      if (Format() == QLatin1String("csv")) {
-        const auto number = [](double v) { return v == UNDEFINED_VALUE ? QString() : NumberText(v); };
-        Out() << ',' << number(etr1) << ',' << number(etr2) << ',' << RiskClassText(a.Result.RiskClass1) << ','
-              << (names.Etr2 ? RiskClassText(a.Result.RiskClass2) : QString());
-      } else {
-        const auto text = [](double v) { return v == UNDEFINED_VALUE ? QStringLiteral("-") : FormatETR(v); };
-        QString line = QStringLiteral("  %1 ETR %2").arg(TopicTypeToName(area), -12).arg(text(etr1));
-        if (names.Etr2) line += QStringLiteral(" / %1").arg(text(etr2));
-        Out() << line << QStringLiteral("  %1").arg(RiskClassText(a.Result.RiskClass1)) << '\n';
-      }
+  for (TTopicType area : HomeAreaOrder) {
+    const TAssessment& a = *pra.GetAssessment(area);
+    const TResultNames names = ResultNames(area);
+    const auto ratio = [&](const char* name) {
+      const TVariableValue* v = name ? a.Scenario->FindValue(name) : nullptr;
+      return v ? v->Value : UNDEFINED_VALUE;
+    };
+    const double etr1 = ratio(names.Etr1), etr2 = ratio(names.Etr2);
+    if (Format() == QLatin1String("csv")) {
+      const auto number = [](double v) { return v == UNDEFINED_VALUE ? QString() : NumberText(v); };
+      Out() << ',' << number(etr1) << ',' << number(etr2) << ',' << RiskClassText(a.Result.RiskClass1) << ','
+            << (names.Etr2 ? RiskClassText(a.Result.RiskClass2) : QString());
+    } else {
+      const auto text = [](double v) { return v == UNDEFINED_VALUE ? QStringLiteral("-") : FormatETR(v); };
+      QString line = QStringLiteral("  %1 ETR %2").arg(TopicTypeToName(area), -12).arg(text(etr1));
+      if (names.Etr2) line += QStringLiteral(" / %1").arg(text(etr2));
+      Out() << line << QStringLiteral("  %1").arg(RiskClassText(a.Result.RiskClass1)) << '\n';
     }
-    if (Format() == QLatin1String("csv")) Out() << '\n';
   }
-  return 0;
+  if (Format() == QLatin1String("csv")) Out() << '\n';
 }

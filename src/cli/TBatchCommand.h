@@ -2,6 +2,8 @@
 
 #include "cli/TBatchRunCommand.h"
 
+class TPRA;
+
 // batch: runs every case of a batch source through the six assessments and
 // prints the outcome, optionally writing the batch workbook.
 class TBatchCommand : public TBatchRunCommand {
@@ -14,4 +16,10 @@ class TBatchCommand : public TBatchRunCommand {
   QStringList Formats() const override;
   void AddOptions(QCommandLineParser& parser) override;
   int Execute(const QCommandLineParser& parser) override;
+
+ private:
+  // The output, a case at a time, as one document.
+  void PrintHead();
+  void PrintCase(const TBatchCase& c, const TPRA& pra, bool first);
+  void PrintTail();
 };

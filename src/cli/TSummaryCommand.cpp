@@ -11,9 +11,6 @@
 
 namespace {
 
-// Cases run at a time: the summary keeps their classes, not their PRAs.
-constexpr size_t Chunk = 4096;
-
 QString ShareText(const std::optional<double>& share) {
   return share ? QString::number(*share, 'g', 4) : QString();
 }
@@ -60,19 +57,14 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   if (const int code = PrepareRun(parser, session); code != 0) return code;
   const TVariableList& catalogue = session.Manager.Service->VariableList;
 
-  // One pass in chunks: only the classes of a case outlive its run.
+  // One pass: only the classes of a case outlive its run.
   TBatchSummary summary(by_);
   const std::unique_ptr<TTerminalProgress> progress = TTerminalProgress::OnTerminal("case", 1000, 0);
   if (progress) progress->SetMaximum(static_cast<int>(cases_.size()));
-  for (size_t first = 0; first < cases_.size(); first += Chunk) {
-    const std::vector<TBatchCase> chunk(cases_.begin() + static_cast<std::ptrdiff_t>(first),
-                                        cases_.begin() +
-                                            static_cast<std::ptrdiff_t>(std::min(first + Chunk, cases_.size())));
-    std::vector<std::unique_ptr<TPRA>> pras;
-    RunBatch(session.Data, chunk, choices_, catalogue, nullptr, pras);
-    for (size_t i = 0; i < chunk.size(); ++i)
-      summary.Add(chunk[i], CaseClasses(*pras[i]));
-    if (progress) progress->SetPosition(static_cast<int>(first + chunk.size()));
+  TBatchRunner runner(session.Data, choices_, catalogue);
+  for (size_t i = 0; i < cases_.size(); ++i) {
+    summary.Add(cases_[i], CaseClasses(*runner.Run(cases_[i])));
+    if (progress) progress->SetPosition(static_cast<int>(i + 1));
   }
 
   const QStringList columns = summary.TableColumns();

@@ -652,3 +652,19 @@ TEST_F(Cli, SummaryGroupingsAreChecked) {
   EXPECT_EQ(group["areas"]["aquatic"]["notCalculated"].toInt(), 1);
   EXPECT_TRUE(group["areas"]["aquatic"]["shareAtRisk"].isNull());
 }
+
+// batch prints its JSON case by case; the text is exactly the document Qt
+// writes of the whole, with cases and without.
+TEST_F(Cli, BatchJsonPrintedCaseByCaseIsTheWholeDocument) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n"
+                                                                         "N,F,P2,C,8,Chlorpyrifos,10,5,2,7,,\n");
+  for (const char* shard : {"1/1", "3/3"}) {
+    const TRun r = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "Reference assessment",
+                        "--format", "json", "--shard", shard});
+    ASSERT_EQ(r.Code, 0) << r.Err.toStdString();
+    const QJsonDocument parsed = QJsonDocument::fromJson(r.Out.toUtf8());
+    ASSERT_TRUE(parsed.isObject()) << shard;
+    EXPECT_EQ(r.Out, QString::fromUtf8(parsed.toJson(QJsonDocument::Indented))) << shard;
+    EXPECT_EQ(parsed["cases"].toArray().size(), QByteArray(shard) == "1/1" ? 2 : 0);
+  }
+}

@@ -10,6 +10,7 @@
 
 #include <QLocale>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <unordered_map>
 
@@ -91,6 +92,95 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
   return cases;
 }
 
+namespace {
+
+// The items every case takes, in the order of the choices; the first is
+// the application scheme, the others the six areas in Home order.
+std::array<std::pair<TTopicType, int>, 7> ChosenItems(const TBatchChoices& choices) {
+  return {{{ttApplication, choices.ApId},
+           {ttAquatic, choices.AqId},
+           {ttTerrestrial, choices.TeId},
+           {ttBees, choices.BeId},
+           {ttNTA, choices.NtId},
+           {ttGroundwater, choices.GwId},
+           {ttDietary, choices.DiId}}};
+}
+
+} // namespace
+
+TBatchRunner::TBatchRunner(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue)
+    : choices_(choices), catalogue_(catalogue), loader_(std::make_unique<TTopicLoader>(data)),
+      chosen_(std::make_unique<TPRA>(catalogue)) {
+  // Every case takes the same scheme and scenarios: each is loaded once
+  // and copied into the cases.
+  const auto items = ChosenItems(choices_);
+  for (size_t t = 0; t < items.size(); ++t)
+    found_[t] = loader_->LoadById(*chosen_->GetTopic(items[t].first), items[t].second);
+}
+
+TBatchRunner::~TBatchRunner() = default;
+
+std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
+  const auto items = ChosenItems(choices_);
+  auto pra = std::make_unique<TPRA>(catalogue_);
+  // An id of 0 finds no item: the topic keeps what a new PRA holds. An id
+  // beyond an int finds none either, as the validation said (it never
+  // wraps to another pesticide's). Few pesticides recur: each is loaded
+  // the first time a case names it.
+  const long long given = c.PeId.value_or(0);
+  const int peId = given >= INT_MIN && given <= INT_MAX ? static_cast<int>(given) : 0;
+  auto known = pesticides_.find(given);
+  if (known == pesticides_.end()) {
+    auto loaded = std::make_unique<TPRA>(catalogue_);
+    if (peId == 0 || !loader_->LoadById(*loaded->PesticideTopic, peId)) loaded.reset();
+    known = pesticides_.emplace(given, std::move(loaded)).first;
+  }
+  const bool pesticideFound = known->second != nullptr;
+  if (pesticideFound) {
+    pra->PesticideTopic->CopyLoaded(*known->second->PesticideTopic);
+    pra->SetTopicId(ttPesticide, peId);
+  }
+  for (size_t t = 0; t < items.size(); ++t)
+    if (found_[t]) {
+      pra->GetTopic(items[t].first)->CopyLoaded(*chosen_->GetTopic(items[t].first));
+      pra->SetTopicId(items[t].first, items[t].second);
+    }
+  TTopic& ap = *pra->ApplicationTopic;
+  const std::pair<const char*, const std::optional<double>*> values[] = {
+      {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},
+      {"DRIFTDITCH", &c.DriftDitch}};
+  for (const auto& [name, value] : values)
+    if (*value) ap.SetValue(name, **value);
+  pra->PRAName = QStringLiteral("Application Scenario - batch");
+  pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
+  pra->AiId = peId;
+  pra->PesticideName = pesticideFound ? pra->PesticideTopic->Name : QString();
+  // In the order of the items; an area without its scenario says so.
+  const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices_.AquaticName},
+                                                       {&pra->TerrestrialName, &choices_.TerrestrialName},
+                                                       {&pra->BeesName, &choices_.BeesName},
+                                                       {&pra->NTAName, &choices_.NTAName},
+                                                       {&pra->GroundwaterName, &choices_.GroundwaterName},
+                                                       {&pra->DietaryName, &choices_.DietaryName}};
+  for (size_t t = 1; t < items.size(); ++t)
+    *names[t - 1].first = found_[t] ? *names[t - 1].second : QLatin1String(NotChosenText);
+  pra->Location = c.Location;
+  pra->Farm = c.Farm;
+  pra->Plot = c.Plot;
+  pra->Crop = c.Crop;
+  pra->CalculateAll(false);
+  // Defaults alone can complete an area: without its scenario it still
+  // has nothing to tell, as on the Home page. Its outputs are dropped
+  // after the run so the other areas' values stay as they are.
+  for (size_t t = 1; t < items.size(); ++t)
+    if (!found_[t]) {
+      TAssessment& a = *pra->GetAssessment(items[t].first);
+      a.Scenario->ClearOutputs();
+      a.Result = TCalcResultRec();
+    }
+  return pra;
+}
+
 bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
               const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras) {
   const int count = static_cast<int>(cases.size());
@@ -100,80 +190,13 @@ bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoic
   }
   std::vector<std::unique_ptr<TPRA>> run;
   run.reserve(cases.size());
-  const std::pair<TTopicType, int> items[] = {{ttApplication, choices.ApId}, {ttAquatic, choices.AqId},
-                                              {ttTerrestrial, choices.TeId}, {ttBees, choices.BeId},
-                                              {ttNTA, choices.NtId},         {ttGroundwater, choices.GwId},
-                                              {ttDietary, choices.DiId}};
-  // Every case loads the same scheme and scenarios, and few pesticides
-  // recur: each item is loaded once and copied into the cases.
-  const TTopicLoader loader(data);
-  TPRA chosen(catalogue);
-  bool found[std::size(items)];
-  for (size_t t = 0; t < std::size(items); ++t)
-    found[t] = loader.LoadById(*chosen.GetTopic(items[t].first), items[t].second);
-  std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides; // by id; nullptr: no such pesticide
+  TBatchRunner runner(data, choices, catalogue);
   for (int i = 0; i < count; ++i) {
     if (progress) {
       if (progress->Cancelled()) return false;
       progress->SetPosition(i + 1);
     }
-    const TBatchCase& c = cases[i];
-    auto pra = std::make_unique<TPRA>(catalogue);
-    // An id of 0 finds no item: the topic keeps what a new PRA holds. An id
-    // beyond an int finds none either, as the validation said (it never
-    // wraps to another pesticide's).
-    const long long given = c.PeId.value_or(0);
-    const int peId = given >= INT_MIN && given <= INT_MAX ? static_cast<int>(given) : 0;
-    auto known = pesticides.find(given);
-    if (known == pesticides.end()) {
-      auto loaded = std::make_unique<TPRA>(catalogue);
-      if (peId == 0 || !loader.LoadById(*loaded->PesticideTopic, peId)) loaded.reset();
-      known = pesticides.emplace(given, std::move(loaded)).first;
-    }
-    const bool pesticideFound = known->second != nullptr;
-    if (pesticideFound) {
-      pra->PesticideTopic->CopyLoaded(*known->second->PesticideTopic);
-      pra->SetTopicId(ttPesticide, peId);
-    }
-    for (size_t t = 0; t < std::size(items); ++t)
-      if (found[t]) {
-        pra->GetTopic(items[t].first)->CopyLoaded(*chosen.GetTopic(items[t].first));
-        pra->SetTopicId(items[t].first, items[t].second);
-      }
-    TTopic& ap = *pra->ApplicationTopic;
-    const std::pair<const char*, const std::optional<double>*> values[] = {
-        {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},
-        {"DRIFTDITCH", &c.DriftDitch}};
-    for (const auto& [name, value] : values)
-      if (*value) ap.SetValue(name, **value);
-    pra->PRAName = QStringLiteral("Application Scenario - batch");
-    pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
-    pra->AiId = peId;
-    pra->PesticideName = pesticideFound ? pra->PesticideTopic->Name : QString();
-    // In the order of `items`; an area without its scenario says so.
-    const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices.AquaticName},
-                                                         {&pra->TerrestrialName, &choices.TerrestrialName},
-                                                         {&pra->BeesName, &choices.BeesName},
-                                                         {&pra->NTAName, &choices.NTAName},
-                                                         {&pra->GroundwaterName, &choices.GroundwaterName},
-                                                         {&pra->DietaryName, &choices.DietaryName}};
-    for (size_t t = 1; t < std::size(items); ++t)
-      *names[t - 1].first = found[t] ? *names[t - 1].second : QLatin1String(NotChosenText);
-    pra->Location = c.Location;
-    pra->Farm = c.Farm;
-    pra->Plot = c.Plot;
-    pra->Crop = c.Crop;
-    pra->CalculateAll(false);
-    // Defaults alone can complete an area: without its scenario it still
-    // has nothing to tell, as on the Home page. Its outputs are dropped
-    // after the run so the other areas' values stay as they are.
-    for (size_t t = 1; t < std::size(items); ++t)
-      if (!found[t]) {
-        TAssessment& a = *pra->GetAssessment(items[t].first);
-        a.Scenario->ClearOutputs();
-        a.Result = TCalcResultRec();
-      }
-    run.push_back(std::move(pra));
+    run.push_back(runner.Run(cases[i]));
   }
   pras.swap(run);
   return true;

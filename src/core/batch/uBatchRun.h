@@ -8,12 +8,14 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TDataSet;
 class Tdm;
 class TPRA;
 class TProgress;
+class TTopicLoader;
 class TVariableList;
 
 // The application scheme and six scenarios chosen for a whole batch, by id
@@ -57,10 +59,31 @@ struct TBatchCase {
 // a column a run reads that the source lacks.
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind);
 
-// One calculated PRA per case, in case order: the case's pesticide, the
-// chosen scheme and scenarios, the case's own application values over the
-// scheme's, each item read from `data` once. An area whose scenario is not chosen (or not found) is not
-// calculated, whatever defaults could complete it. False when the progress reports a cancel (`pras` then untouched).
+// Runs cases one at a time over items loaded once: the chosen scheme and
+// scenarios when made, each pesticide the first time a case names it. A
+// case's PRA holds its pesticide, the chosen scheme and scenarios and the
+// case's own application values over the scheme's. An area whose scenario
+// is not chosen (or not found) is not calculated, whatever defaults could
+// complete it.
+class TBatchRunner {
+ public:
+  TBatchRunner(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue);
+  ~TBatchRunner();
+  TBatchRunner(const TBatchRunner&) = delete;
+  TBatchRunner& operator=(const TBatchRunner&) = delete;
+  std::unique_ptr<TPRA> Run(const TBatchCase& c);
+
+ private:
+  TBatchChoices choices_;
+  const TVariableList& catalogue_;
+  std::unique_ptr<TTopicLoader> loader_;
+  std::unique_ptr<TPRA> chosen_;
+  bool found_[7] = {};                                              // the scheme, then the six areas
+  std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides_; // by id; nullptr: no such pesticide
+};
+
+// One calculated PRA per case, in case order, by a TBatchRunner. False when
+// the progress reports a cancel (`pras` then untouched).
 bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
               const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
 
