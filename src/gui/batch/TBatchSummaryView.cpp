@@ -22,7 +22,6 @@
 #include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QSplitter>
-#include <QStandardItemModel>
 #include <QSvgGenerator>
 #include <QTableView>
 #include <QToolTip>
@@ -45,15 +44,6 @@ QString Percent(const std::optional<double>& share) {
   return share ? QStringLiteral("%1 %").arg(*share * 100, 0, 'f', 1) : QStringLiteral("\u2013");
 }
 
-// A cell showing `text` that sorts by `order` (a number or a text).
-QStandardItem* Cell(const QString& text, const QVariant& order, bool number) {
-  auto* item = new QStandardItem(text);
-  item->setData(order, Qt::UserRole);
-  item->setEditable(false);
-  if (number) item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  return item;
-}
-
 // Years sort as numbers, "no date" after them.
 QVariant KeyOrder(TSummaryKey key, const QString& text) {
   if (key != skYear) return text.toLower();
@@ -61,6 +51,95 @@ QVariant KeyOrder(TSummaryKey key, const QString& text) {
 }
 
 } // namespace
+
+// The summary as rows of a group and an area, made as the grid asks for
+// them: a national source grouped by farm has hundreds of thousands.
+class TSummaryTableModel : public QAbstractTableModel {
+ public:
+  using QAbstractTableModel::QAbstractTableModel;
+  void Set(std::vector<TSummaryKey> by, std::vector<TSummaryGroup> groups, bool hasArea) {
+    beginResetModel();
+    by_ = std::move(by);
+    groups_ = std::move(groups);
+    hasArea_ = hasArea;
+    endResetModel();
+  }
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : static_cast<int>(groups_.size()) * AREA_COUNT;
+  }
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+    return parent.isValid() ? 0 : Keys() + 7 + (hasArea_ ? 2 : 0);
+  }
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal) return {};
+    const int c = section - Keys();
+    if (role == Qt::ToolTipRole) {
+      // What the shares are of.
+      if (c == 6) return QStringLiteral("Cases at possible risk or risk, of the cases calculated in the area");
+      if (c == 8)
+        return QStringLiteral("Treated area at possible risk or risk, of the treated area of the calculated cases");
+      return {};
+    }
+    if (role != Qt::DisplayRole) return {};
+    if (c < 0) return QLatin1String(KeyTitles[by_[section]]);
+    const char* const titles[] = {"Area",           "Cases",   "No Risk",           "Possible Risk", "Risk",
+                                  "not calculated", "At risk", "Treated area (ha)", "Area at risk"};
+    return c < 9 ? QVariant(QLatin1String(titles[c])) : QVariant();
+  }
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const TSummaryGroup& g = groups_[index.row() / AREA_COUNT];
+    const int a = index.row() % AREA_COUNT;
+    const TSummaryGroup::TArea& area = g.Areas[a];
+    const int c = index.column() - Keys();
+    if (c < 0) {
+      const QString& key = g.Keys[index.column()];
+      if (role == Qt::DisplayRole) return key.isEmpty() ? QStringLiteral("(none)") : key;
+      if (role == Qt::UserRole) return KeyOrder(by_[index.column()], key);
+      if (role == KeyRole) return key;
+      return {};
+    }
+    if (role == Qt::TextAlignmentRole) return c == 0 ? QVariant() : QVariant(int(Qt::AlignRight | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole && role != Qt::UserRole) return {};
+    const bool display = role == Qt::DisplayRole;
+    const auto count = [&](int n) { return display ? QVariant(QString::number(n)) : QVariant(n); };
+    // Shares sort with "none" below 0 %.
+    const auto share = [&](const std::optional<double>& v) {
+      return display ? QVariant(Percent(v)) : QVariant(v ? *v : -1.0);
+    };
+    switch (c) {
+    case 0:
+      return display ? QVariant(TopicTypeToName(HomeAreaOrder[a])) : QVariant(a);
+    case 1:
+      return count(g.Cases);
+    case 2:
+      return count(area.Classes[1]);
+    case 3:
+      return count(area.Classes[2]);
+    case 4:
+      return count(area.Classes[3]);
+    case 5:
+      return count(area.Classes[0]);
+    case 6:
+      return share(area.ShareAtRisk());
+    case 7: {
+      const double ha = RoundedAreaSum(g.AreaHa);
+      if (!g.CasesWithArea) return display ? QVariant(QStringLiteral("\u2013")) : QVariant(-1.0);
+      return display ? QVariant(QLocale().toString(ha, 'f', 2)) : QVariant(ha);
+    }
+    case 8:
+      return share(area.AreaShareAtRisk());
+    default:
+      return {};
+    }
+  }
+
+ private:
+  int Keys() const { return static_cast<int>(by_.size()); }
+  std::vector<TSummaryKey> by_;
+  std::vector<TSummaryGroup> groups_;
+  bool hasArea_ = false;
+};
 
 TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("tsBatchSummary"));
@@ -99,7 +178,7 @@ TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
   bar->addWidget(showCases_);
   layout->addLayout(bar);
 
-  model_ = new QStandardItemModel(this);
+  model_ = new TSummaryTableModel(this);
   proxy_ = new QSortFilterProxyModel(this);
   proxy_->setSourceModel(model_);
   proxy_->setSortRole(Qt::UserRole);
@@ -219,47 +298,7 @@ void TBatchSummaryView::Rebuild() {
   TBatchSummary summary(shownBy_);
   for (size_t i = 0; i < cases_->size(); ++i)
     summary.Add((*cases_)[i], classes_[i]);
-  model_->clear();
-  QStringList headers;
-  for (TSummaryKey key : shownBy_)
-    headers << QLatin1String(KeyTitles[key]);
-  headers << QStringLiteral("Area") << QStringLiteral("Cases") << QStringLiteral("No Risk")
-          << QStringLiteral("Possible Risk") << QStringLiteral("Risk") << QStringLiteral("not calculated")
-          << QStringLiteral("At risk");
-  if (hasArea_) headers << QStringLiteral("Treated area (ha)") << QStringLiteral("Area at risk");
-  model_->setHorizontalHeaderLabels(headers);
-  // The headers say what the shares are of.
-  const int atRisk = static_cast<int>(shownBy_.size()) + 6;
-  model_->horizontalHeaderItem(atRisk)->setToolTip(
-      QStringLiteral("Cases at possible risk or risk, of the cases calculated in the area"));
-  if (hasArea_)
-    model_->horizontalHeaderItem(atRisk + 2)
-        ->setToolTip(
-            QStringLiteral("Treated area at possible risk or risk, of the treated area of the calculated cases"));
-  for (const TSummaryGroup& g : summary.Groups())
-    for (int a = 0; a < AREA_COUNT; ++a) {
-      const TSummaryGroup::TArea& area = g.Areas[a];
-      QList<QStandardItem*> row;
-      for (size_t k = 0; k < shownBy_.size(); ++k) {
-        const QString& key = g.Keys[static_cast<qsizetype>(k)];
-        row << Cell(key.isEmpty() ? QStringLiteral("(none)") : key, KeyOrder(shownBy_[k], key), false);
-        row.back()->setData(key, KeyRole);
-      }
-      row << Cell(TopicTypeToName(HomeAreaOrder[a]), a, false);
-      row << Cell(QString::number(g.Cases), g.Cases, true);
-      for (int c : {1, 2, 3, 0})
-        row << Cell(QString::number(area.Classes[c]), area.Classes[c], true);
-      const std::optional<double> share = area.ShareAtRisk();
-      row << Cell(Percent(share), share ? *share : -1.0, true);
-      if (hasArea_) {
-        const double ha = RoundedAreaSum(g.AreaHa);
-        row << Cell(g.CasesWithArea ? QLocale().toString(ha, 'f', 2) : QStringLiteral("\u2013"),
-                    g.CasesWithArea ? ha : -1.0, true);
-        const std::optional<double> areaShare = area.AreaShareAtRisk();
-        row << Cell(Percent(areaShare), areaShare ? *areaShare : -1.0, true);
-      }
-      model_->appendRow(row);
-    }
+  model_->Set(shownBy_, summary.Groups(), hasArea_);
   grid_->resizeColumnsToContents();
   // The area filter names the column by position, which the grouping moves.
   proxy_->setFilterKeyColumn(static_cast<int>(shownBy_.size()));
@@ -277,7 +316,7 @@ QStringList TBatchSummaryView::CurrentKeys() const {
   const int row = proxy_->mapToSource(current).row();
   QStringList keys;
   for (size_t k = 0; k < shownBy_.size(); ++k)
-    keys << model_->item(row, static_cast<int>(k))->data(KeyRole).toString();
+    keys << model_->index(row, static_cast<int>(k)).data(KeyRole).toString();
   return keys;
 }
 

@@ -12,8 +12,8 @@ class QComboBox;
 class QLabel;
 class QPushButton;
 class QSortFilterProxyModel;
-class QStandardItemModel;
 class QTableView;
+class TSummaryTableModel;
 
 // The Summary view of a batch run's results: the cases counted per group
 // (crop, pesticide, location, farm, year, or two of them crossed) and area
@@ -60,7 +60,7 @@ class TBatchSummaryView : public QWidget {
   QComboBox* measure_;
   QPushButton* showCases_;
   QPushButton* save_;
-  QStandardItemModel* model_;
+  TSummaryTableModel* model_;
   QSortFilterProxyModel* proxy_;
   QTableView* grid_;
   QWidget* trendBox_;
