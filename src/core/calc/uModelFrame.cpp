@@ -23,22 +23,9 @@ std::uint8_t RiskClassOf(double etr) {
 }
 
 TResultNames ResultNames(int area) {
-  switch (area) {
-  case ttAquatic:
-    return {"ETRWATER_A", "ETRWATER_C"};
-  case ttTerrestrial:
-    return {"ETRSOIL_A", "ETRSOIL_C"};
-  case ttGroundwater:
-    return {"ETRGW", nullptr};
-  case ttDietary:
-    return {"ETRDIET", nullptr};
-  case ttBees:
-    return {"ETRBEE", nullptr};
-  case ttNTA:
-    return {"ETRNTA_IF", "ETRNTA_OF"};
-  default:
-    return {nullptr, nullptr};
-  }
+  if (!IsAreaTopicType(area)) return {nullptr, nullptr};
+  const TTopicTypeInfo& info = *TopicTypeInfoOf(area);
+  return {info.Etr1, info.Etr2};
 }
 
 void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::function<void(TModel&)>& formulas) {

@@ -17,6 +17,12 @@ inline constexpr char GroundwaterList[] = "select * from sc_groundwater order by
 inline constexpr char DietaryList[] = "select * from sc_dietary order by name collate nocase;";
 inline constexpr char BeesList[] = "select * from sc_bees order by name collate nocase;";
 inline constexpr char NTAList[] = "select * from sc_nta order by name collate nocase;";
+// The item datasets by topic type: the browse and the second dataset's
+// statements (the pesticide's are set when its table is known).
+inline constexpr const char* ItemBrowse[] = {
+    AquaticList, TerrestrialList, GroundwaterList, DietaryList, BeesList, NTAList, "", ApplicationBrowse};
+inline constexpr const char* ItemLoad[] = {
+    AquaticList, TerrestrialList, GroundwaterList, DietaryList, BeesList, NTAList, "", ApplicationLoad};
 inline constexpr char SorelMeta[] = "select [set] || ' : ' || region AS label, * from sorel_meta\n"
                                     "order by [set] collate nocase, region collate nocase;";
 inline constexpr char VariableCatalogue[] =

@@ -60,31 +60,6 @@ int TPRALoader::FirstReadOnlyId(int itemType) const {
   return LocateFirstReadOnly(*ds) ? ds->AsInteger(QStringLiteral("id")) : 0;
 }
 
-namespace {
-
-QString* NameField(TPRA& pra, int topicType) {
-  switch (topicType) {
-  case ttAquatic:
-    return &pra.AquaticName;
-  case ttTerrestrial:
-    return &pra.TerrestrialName;
-  case ttGroundwater:
-    return &pra.GroundwaterName;
-  case ttDietary:
-    return &pra.DietaryName;
-  case ttBees:
-    return &pra.BeesName;
-  case ttNTA:
-    return &pra.NTAName;
-  case ttPesticide:
-    return &pra.PesticideName;
-  default:
-    return &pra.ApplicationName;
-  }
-}
-
-} // namespace
-
 void TPRALoader::LoadItems(TPRA& pra) const {
   for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary}) {
     TDataSet* ds = ItemList(t);
@@ -99,6 +74,6 @@ void TPRALoader::LoadItems(TPRA& pra) const {
     topic->ClearValues({vtAll});
     TTopicLoader::LoadFromRow(*topic, *ds);
     pra.SetTopicId(t, ds->AsInteger(QStringLiteral("id")));
-    *NameField(pra, t) = topic->Name;
+    pra.*TopicTypeInfoOf(t)->NameField = topic->Name;
   }
 }

@@ -43,27 +43,18 @@ Tdm::Tdm() {
 
   aqryPRA = MakeDataSet("aqryPRA", dkMain, QLatin1String(Sql::PraBrowse), QStringLiteral("pra"));
   aqryPRA2 = MakeDataSet("aqryPRA2", dkMain, QLatin1String(Sql::PraBrowse), QStringLiteral("pra"));
-  aqryAI = MakeDataSet("aqryAI", dkAI, QString(), QLatin1String(PESTICIDE_TABLE));
-  aqryAI2 = MakeDataSet("aqryAI2", dkAI, QString(), QLatin1String(PESTICIDE_TABLE));
+  // The pesticide's statement is set when its table is known.
+  for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttGroundwater, ttDietary, ttBees, ttNTA}) {
+    const TTopicTypeInfo& info = *TopicTypeInfoOf(t);
+    const int kind = t == ttPesticide ? dkAI : dkMain;
+    browse_[t] = MakeDataSet(info.BrowseDataSet, kind, QLatin1String(Sql::ItemBrowse[t]), QLatin1String(info.Table));
+    load_[t] = MakeDataSet(info.LoadDataSet, kind, QLatin1String(Sql::ItemLoad[t]), QLatin1String(info.Table));
+  }
   for (TDataSet* ds : {aqryAI, aqryAI2}) {
     ds->SetUpdateTable(QLatin1String(PESTICIDE_TABLE), QStringLiteral("ID"));
     ds->SetFieldAlias(QStringLiteral("name"), QStringLiteral("AI_NAME"));
     ds->SetFieldAlias(QStringLiteral("descr"), QStringLiteral("CASNR"));
   }
-  aqryAP = MakeDataSet("aqryAP", dkMain, QLatin1String(Sql::ApplicationBrowse), QStringLiteral("application"));
-  aqryAP2 = MakeDataSet("aqryAP2", dkMain, QLatin1String(Sql::ApplicationLoad), QStringLiteral("application"));
-  aqryAQ = MakeDataSet("aqryAQ", dkMain, QLatin1String(Sql::AquaticList), QStringLiteral("sc_aquatic"));
-  aqryAQ2 = MakeDataSet("aqryAQ2", dkMain, QLatin1String(Sql::AquaticList), QStringLiteral("sc_aquatic"));
-  aqryTE = MakeDataSet("aqryTE", dkMain, QLatin1String(Sql::TerrestrialList), QStringLiteral("sc_terrestrial"));
-  aqryTE2 = MakeDataSet("aqryTE2", dkMain, QLatin1String(Sql::TerrestrialList), QStringLiteral("sc_terrestrial"));
-  aqryGW = MakeDataSet("aqryGW", dkMain, QLatin1String(Sql::GroundwaterList), QStringLiteral("sc_groundwater"));
-  aqryGW2 = MakeDataSet("aqryGW2", dkMain, QLatin1String(Sql::GroundwaterList), QStringLiteral("sc_groundwater"));
-  aqryDI = MakeDataSet("aqryDI", dkMain, QLatin1String(Sql::DietaryList), QStringLiteral("sc_dietary"));
-  aqryDI2 = MakeDataSet("aqryDI2", dkMain, QLatin1String(Sql::DietaryList), QStringLiteral("sc_dietary"));
-  aqryBE = MakeDataSet("aqryBE", dkMain, QLatin1String(Sql::BeesList), QStringLiteral("sc_bees"));
-  aqryBE2 = MakeDataSet("aqryBE2", dkMain, QLatin1String(Sql::BeesList), QStringLiteral("sc_bees"));
-  aqryNT = MakeDataSet("aqryNT", dkMain, QLatin1String(Sql::NTAList), QStringLiteral("sc_nta"));
-  aqryNT2 = MakeDataSet("aqryNT2", dkMain, QLatin1String(Sql::NTAList), QStringLiteral("sc_nta"));
   aqrySOREL_meta = MakeDataSet("aqrySOREL_meta", dkMain, QLatin1String(Sql::SorelMeta), QStringLiteral("sorel_meta"));
   aqryVariables = MakeDataSet("aqryVariables", dkMain, QString(), QStringLiteral("variable"));
   aqryVariables->SetReadOnlyFields(
@@ -83,9 +74,9 @@ Tdm::Tdm() {
   // A second dataset is read again after its browse dataset changed the table
   // (a value edited, an item added or removed, a PRA saved), so a load by id
   // sees the table as it is.
-  const std::pair<TDataSet*, TDataSet*> pairs[] = {{aqryPRA, aqryPRA2}, {aqryAI, aqryAI2}, {aqryAP, aqryAP2},
-                                                   {aqryAQ, aqryAQ2},   {aqryTE, aqryTE2}, {aqryGW, aqryGW2},
-                                                   {aqryDI, aqryDI2},   {aqryBE, aqryBE2}, {aqryNT, aqryNT2}};
+  std::vector<std::pair<TDataSet*, TDataSet*>> pairs = {{aqryPRA, aqryPRA2}};
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
+    pairs.emplace_back(browse_[t], load_[t]);
   for (const auto& [browse, load] : pairs) {
     const auto stale = [this, load = load] { staleLoadDataSets_.insert(load); };
     connect(browse, &TDataSet::DataChanged, this, stale);
@@ -423,26 +414,7 @@ void Tdm::OpenPesticideDatasets() {
 }
 
 TDataSet* Tdm::GetDataSource(int topicType) const {
-  switch (topicType) {
-  case ttAquatic:
-    return aqryAQ;
-  case ttTerrestrial:
-    return aqryTE;
-  case ttGroundwater:
-    return aqryGW;
-  case ttDietary:
-    return aqryDI;
-  case ttBees:
-    return aqryBE;
-  case ttNTA:
-    return aqryNT;
-  case ttPesticide:
-    return aqryAI;
-  case ttApplication:
-    return aqryAP;
-  default:
-    return nullptr;
-  }
+  return topicType >= 0 && topicType < TOPIC_TYPE_COUNT ? browse_[topicType] : nullptr;
 }
 
 TDataSet* Tdm::LoadDataSet(int itemType) {
@@ -479,24 +451,5 @@ QString Tdm::MissingItemColumnOf(const QSqlDatabase& db, int kind) {
 }
 
 TDataSet* Tdm::GetLoadDataSet(int topicType) const {
-  switch (topicType) {
-  case ttAquatic:
-    return aqryAQ2;
-  case ttTerrestrial:
-    return aqryTE2;
-  case ttGroundwater:
-    return aqryGW2;
-  case ttDietary:
-    return aqryDI2;
-  case ttBees:
-    return aqryBE2;
-  case ttNTA:
-    return aqryNT2;
-  case ttPesticide:
-    return aqryAI2;
-  case ttApplication:
-    return aqryAP2;
-  default:
-    return nullptr;
-  }
+  return topicType >= 0 && topicType < TOPIC_TYPE_COUNT ? load_[topicType] : nullptr;
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QSet>
 #include <QString>
+#include <array>
 
 class TVariableList;
 
@@ -98,25 +99,31 @@ class Tdm : public QObject {
   QString MissingItemColumn(int kind) const;
   static QString MissingItemColumnOf(const QSqlDatabase& db, int kind);
 
-  // Browse datasets and their second datasets.
+  // Browse datasets and their second datasets. Those of the topic types are
+  // made from the table of topic types, by topic type; the names are theirs.
+ private:
+  std::array<TDataSet*, TOPIC_TYPE_COUNT> browse_{};
+  std::array<TDataSet*, TOPIC_TYPE_COUNT> load_{};
+
+ public:
   TDataSet* aqryPRA;
   TDataSet* aqryPRA2;
-  TDataSet* aqryAI;
-  TDataSet* aqryAI2;
-  TDataSet* aqryAP;
-  TDataSet* aqryAP2;
-  TDataSet* aqryAQ;
-  TDataSet* aqryAQ2;
-  TDataSet* aqryTE;
-  TDataSet* aqryTE2;
-  TDataSet* aqryGW;
-  TDataSet* aqryGW2;
-  TDataSet* aqryDI;
-  TDataSet* aqryDI2;
-  TDataSet* aqryBE;
-  TDataSet* aqryBE2;
-  TDataSet* aqryNT;
-  TDataSet* aqryNT2;
+  TDataSet* const& aqryAI = browse_[ttPesticide];
+  TDataSet* const& aqryAI2 = load_[ttPesticide];
+  TDataSet* const& aqryAP = browse_[ttApplication];
+  TDataSet* const& aqryAP2 = load_[ttApplication];
+  TDataSet* const& aqryAQ = browse_[ttAquatic];
+  TDataSet* const& aqryAQ2 = load_[ttAquatic];
+  TDataSet* const& aqryTE = browse_[ttTerrestrial];
+  TDataSet* const& aqryTE2 = load_[ttTerrestrial];
+  TDataSet* const& aqryGW = browse_[ttGroundwater];
+  TDataSet* const& aqryGW2 = load_[ttGroundwater];
+  TDataSet* const& aqryDI = browse_[ttDietary];
+  TDataSet* const& aqryDI2 = load_[ttDietary];
+  TDataSet* const& aqryBE = browse_[ttBees];
+  TDataSet* const& aqryBE2 = load_[ttBees];
+  TDataSet* const& aqryNT = browse_[ttNTA];
+  TDataSet* const& aqryNT2 = load_[ttNTA];
   // Further datasets.
   TDataSet* aqrySOREL_meta;
   TDataSet* aqryVariables;

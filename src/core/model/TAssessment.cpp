@@ -54,28 +54,11 @@ void TAssessment::GetInputData(TInputDataRec& rec) const {
 
 TCalcResultRec TAssessment::Calculate() {
   TCalcResultRec rec;
-  switch (TopicType) {
-  case ttAquatic:
-    CalcAquatic(*PRA, rec);
-    break;
-  case ttTerrestrial:
-    CalcTerrestrial(*PRA, rec);
-    break;
-  case ttGroundwater:
-    CalcGroundwater(*PRA, rec);
-    break;
-  case ttDietary:
-    CalcDietary(*PRA, rec);
-    break;
-  case ttBees:
-    CalcBees(*PRA, rec);
-    break;
-  case ttNTA:
-    CalcNTA(*PRA, rec);
-    break;
-  default:
+  const TTopicTypeInfo* info = TopicTypeInfoOf(TopicType);
+  if (info && info->Model)
+    info->Model(*PRA, rec);
+  else
     ShowError(QStringLiteral("error: function TAssessment.Calculate: TCalcResultRec;"));
-  }
   Result = rec;
   return rec;
 }

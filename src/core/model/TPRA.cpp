@@ -24,24 +24,10 @@ TPRA::TPRA(const TVariableList& catalogue)
       Dietary(this, ttDietary, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_) {}
 
 TAssessment* TPRA::GetAssessment(int topicType) const {
-  switch (topicType) {
-  case ttAquatic:
-    return Aquatic.get();
-  case ttTerrestrial:
-    return Terrestrial.get();
-  case ttGroundwater:
-    return Groundwater.get();
-  case ttDietary:
-    return Dietary.get();
-  case ttBees:
-    return Bees.get();
-  case ttNTA:
-    return NTA.get();
-  default:
-    ShowError(QStringLiteral("error: Can not get Assessment for this TopicType: function TPRA.GetAssessment(TopicType "
-                             ": TTopicType): TAssessment;"));
-    return nullptr;
-  }
+  if (IsAreaTopicType(topicType)) return (this->*TopicTypeInfoOf(topicType)->Assessment).get();
+  ShowError(QStringLiteral("error: Can not get Assessment for this TopicType: function TPRA.GetAssessment(TopicType "
+                           ": TTopicType): TAssessment;"));
+  return nullptr;
 }
 
 TTopic* TPRA::GetTopic(int topicType) const {
@@ -61,26 +47,8 @@ std::array<TAssessment*, AREA_COUNT> TPRA::Assessments() const {
 }
 
 int* TPRA::TopicIdField(int topicType) {
-  switch (topicType) {
-  case ttAquatic:
-    return &AqId;
-  case ttTerrestrial:
-    return &TeId;
-  case ttGroundwater:
-    return &GwId;
-  case ttDietary:
-    return &DiId;
-  case ttBees:
-    return &BeId;
-  case ttNTA:
-    return &NtId;
-  case ttPesticide:
-    return &AiId;
-  case ttApplication:
-    return &ApId;
-  default:
-    return nullptr;
-  }
+  const TTopicTypeInfo* info = TopicTypeInfoOf(topicType);
+  return info ? &(this->*info->IdField) : nullptr;
 }
 
 int TPRA::GetTopicId(int topicType) const {

@@ -45,6 +45,42 @@ class TTopicTypeSet {
   std::uint32_t bits_ = 0;
 };
 
+class TAssessment;
+class TPRA;
+struct TCalcResultRec;
+template <class T> class TInPlace;
+
+// The facts of one topic type, in one table indexed by the type (0..7); the
+// functions below and ResultNames, TPRA::GetAssessment, TPRA::GetTopicId and
+// the data module's GetDataSource/GetLoadDataSet read them from here.
+struct TTopicTypeInfo {
+  const char* Name;
+  const char* Code;
+  int VariableTopic;
+  const char* Table;
+  const char* RequiredColumn;
+  const char* PRAColumn;
+  // The data module's browse dataset (lookups, item lists, value editors)
+  // and second dataset (loading by id), by object name.
+  const char* BrowseDataSet;
+  const char* LoadDataSet;
+  // An area's model routine, its result variables (the second nullptr for
+  // areas with one result) and what the assessment panel says of each; all
+  // nullptr for the pesticide and the application.
+  void (*Model)(TPRA& pra, TCalcResultRec& result);
+  const char* Etr1;
+  const char* Etr2;
+  const char* Hint1;
+  const char* Hint2;
+  // Where a PRA keeps the item's id and name, and an area's assessment
+  // (nullptr for the pesticide and the application).
+  int TPRA::*IdField;
+  QString TPRA::*NameField;
+  TInPlace<TAssessment> TPRA::*Assessment;
+};
+// The row of a topic type; nullptr outside 0..7.
+const TTopicTypeInfo* TopicTypeInfoOf(int topicType);
+
 // "undefined", "No Risk", "Possible Risk", "Risk", indexed by risk class 0..3.
 extern const QStringList RiskClassNames;
 

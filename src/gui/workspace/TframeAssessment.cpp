@@ -44,20 +44,8 @@ struct TEtrHints {
 };
 
 TEtrHints HintsOf(int area) {
-  switch (area) {
-  case ttAquatic:
-    return {"ETR water-acute", "ETR water-chronic"};
-  case ttTerrestrial:
-    return {"ETR soil-acute", "ETR soil-chronic"};
-  case ttGroundwater:
-    return {"ETR groundwater", nullptr};
-  case ttDietary:
-    return {"ETR diet", nullptr};
-  case ttBees:
-    return {"ETR bee", nullptr};
-  default:
-    return {"ETR NTA in-field", "ETR NTA off-field"};
-  }
+  const TTopicTypeInfo* info = TopicTypeInfoOf(IsAreaTopicType(area) ? area : ttNTA);
+  return {info->Hint1, info->Hint2};
 }
 
 } // namespace

@@ -195,3 +195,21 @@ TEST_F(Connections, AFileThatCannotBeOpenedIsToldByItsCause) {
   ASSERT_TRUE(other.Run("ROLLBACK"));
   EXPECT_TRUE(OpenFailureCause(main.Folder() + "/none.sqlite", "").contains("does not exist"));
 }
+
+TEST(DataModule, TheDatasetsOfEachTopicTypeAreTheTablesAndTheNamedOnes) {
+  Tdm data;
+  TDataSet* const named[][2] = {{data.aqryAQ, data.aqryAQ2}, {data.aqryTE, data.aqryTE2}, {data.aqryGW, data.aqryGW2},
+                                {data.aqryDI, data.aqryDI2}, {data.aqryBE, data.aqryBE2}, {data.aqryNT, data.aqryNT2},
+                                {data.aqryAI, data.aqryAI2}, {data.aqryAP, data.aqryAP2}};
+  for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {
+    const TTopicTypeInfo& info = *TopicTypeInfoOf(t);
+    ASSERT_NE(data.GetDataSource(t), nullptr);
+    EXPECT_EQ(data.GetDataSource(t), named[t][0]) << t;
+    EXPECT_EQ(data.GetLoadDataSet(t), named[t][1]) << t;
+    EXPECT_EQ(data.GetDataSource(t)->objectName(), QLatin1String(info.BrowseDataSet));
+    EXPECT_EQ(data.GetLoadDataSet(t)->objectName(), QLatin1String(info.LoadDataSet));
+    EXPECT_NE(data.GetDataSource(t), data.GetLoadDataSet(t));
+  }
+  EXPECT_EQ(data.GetDataSource(TOPIC_TYPE_COUNT), nullptr);
+  EXPECT_EQ(data.GetLoadDataSet(-1), nullptr);
+}
