@@ -668,3 +668,22 @@ TEST_F(Cli, BatchJsonPrintedCaseByCaseIsTheWholeDocument) {
     EXPECT_EQ(parsed["cases"].toArray().size(), QByteArray(shard) == "1/1" ? 2 : 0);
   }
 }
+
+// A summary longer than an .xls sheet (11,000 farms, six rows each) is
+// refused with what to do, and no workbook is left; an .xlsx holds it.
+TEST_F(Cli, ASummaryTooLongForTheSheetIsRefusedWithWhatToDo) {
+  QByteArray rows = BatchHeader;
+  for (int f = 0; f < 11000; ++f)
+    rows += "N,F" + QByteArray::number(f) + ",P,C,1,Glyphosate,10,5,2,7,,\n";
+  const QString csv = WriteFile(dir.filePath("farms.csv"), rows);
+  const QString xls = dir.filePath("farms.xls"), xlsx = dir.filePath("farms.xlsx");
+  const TRun r =
+      Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--format", "csv", "--out", xls, "--by", "farm"});
+  EXPECT_EQ(r.Code, 1);
+  EXPECT_TRUE(r.Err.contains("would have 66001 rows, more than a sheet of this workbook holds (65536): write an "
+                             ".xlsx workbook"))
+      << r.Err.toStdString();
+  EXPECT_FALSE(QFile::exists(xls));
+  EXPECT_EQ(Run({"summary", "--main", main, "--ai", ai, "--source", csv, "--by", "farm", "--out", xlsx}).Code, 0);
+  EXPECT_TRUE(QFile::exists(xlsx));
+}

@@ -434,6 +434,26 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QVERIFY(svgText.contains("years.csv"));
   }
 
+  // A summary too long for an .xls sheet (11,000 farms) leaves the sheet
+  // out, says so, and the cases are still written.
+  void aSummaryTooLongForTheSheetIsLeftOutAndSaidSo() {
+    Start();
+    QByteArray rows;
+    for (int f = 0; f < 11000; ++f)
+      rows += "N,F" + QByteArray::number(f) + ",P,C,1,Glyphosate,10,5,2,7,,\n";
+    QVERIFY(Page().OpenSource(WriteCsv("farms.csv", rows), bkSpreadsheet));
+    Find<TBatchResultsView>(*w, "tsBatchResults")->Summary()->SetGrouping({skFarm});
+    const QString out = home->filePath(QStringLiteral("farms.xls"));
+    chosenExports << out;
+    ChooseOnly({});
+    dialogs.Answers << mbYes << mbNo; // run without scenarios; do not open the workbook
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    QVERIFY(QFile::exists(out));
+    QVERIFY2(dialogs.Texts.join('|').contains("The summary has 66001 rows, more than a sheet of \"farms.xls\" holds, "
+                                              "so the workbook has no summary sheet."),
+             qPrintable(dialogs.Texts.join('|')));
+  }
+
   void anotherSourceMarksTheResultsAsThePreviousOnes() {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
     dialogs.Answers = {mbYes};

@@ -246,10 +246,12 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
   // Sheets stand in the workbook in the reverse of the order they are
   // added: added first, the extra table follows the case sheets.
   if (extra) {
-    if (extra->Columns.size() > w.MaxColumns() || static_cast<qsizetype>(extra->Rows.size()) + 1 > w.MaxRows())
-      throw EXlsError(QStringLiteral("The sheet \"%1\" of %2 rows does not fit in the workbook.")
+    if (!FitsOnSheet(path, static_cast<qsizetype>(extra->Rows.size()) + 1, extra->Columns.size()))
+      throw EXlsError(QStringLiteral("The sheet \"%1\" would have %2 rows, more than a sheet of this workbook "
+                                     "holds (%3): write an .xlsx workbook, or make the table shorter.")
                           .arg(extra->Name)
-                          .arg(extra->Rows.size()));
+                          .arg(extra->Rows.size() + 1)
+                          .arg(w.MaxRows()));
     w.AddSheet(extra->Name);
     WriteTable(w, extra->Columns, extra->Rows, nullptr);
   }
@@ -339,11 +341,15 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
   return TExportOutcome::Written;
 }
 
-TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,
-                                  const QString& path, TProgress* progress) {
+bool FitsOnSheet(const QString& path, qsizetype rows, qsizetype columns) {
   const int maxRows = IsXlsxName(path) ? TXlsxWriter::Rows : TXlsWriter::MaxRows;
   const int maxColumns = IsXlsxName(path) ? TXlsxWriter::Columns : TXlsWriter::MaxColumns;
-  if (columns.size() > maxColumns || static_cast<qsizetype>(rows.size()) + 1 > maxRows)
+  return rows <= maxRows && columns <= maxColumns;
+}
+
+TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,
+                                  const QString& path, TProgress* progress) {
+  if (!FitsOnSheet(path, static_cast<qsizetype>(rows.size()) + 1, columns.size()))
     throw EXlsError(QStringLiteral("A table of %1 rows and %2 columns does not fit on a sheet.")
                         .arg(rows.size())
                         .arg(columns.size()));

@@ -56,6 +56,10 @@ struct TSheetTable {
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
                                  TProgress* progress, const QString& prefix, const TSheetTable* extra = nullptr);
 
+// Whether a table of `rows` rows and `columns` columns fits on a sheet of
+// the workbook `path` names (.xls or .xlsx).
+bool FitsOnSheet(const QString& path, qsizetype rows, qsizetype columns);
+
 // A table (a query's result) on one sheet: its column names in row 1, in
 // bold, then every row; numbers stay numbers.
 TExportOutcome ExportTableToExcel(const QStringList& columns, const std::vector<QVariantList>& rows,

@@ -613,19 +613,28 @@ void TBatchPage::RunBatch() {
     cancelled_ = false;
     btnExportToExcel->setText(QStringLiteral("..wait.."));
     bool written = false;
+    // The summary as the Summary view groups it follows the cases, where a
+    // sheet holds it (grouped by farm, a national source may not fit an .xls).
+    const TSheetTable summary = results_->Summary()->Table();
+    const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
     {
       const TInputGate gate(btnExportToExcel);
       written = RunExport(pbBatch, [&](TProgress*) {
         TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-        // The summary as the Summary view groups it follows the cases.
-        const TSheetTable summary = results_->Summary()->Table();
-        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"), &summary);
+        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"),
+                                 withSummary ? &summary : nullptr);
       });
     }
     running_ = false;
     btnExportToExcel->setText(caption);
     pbBatch->setValue(0);
     if (written) {
+      if (!withSummary)
+        ShowInformation(QStringLiteral("The summary has %1 rows, more than a sheet of \"%2\" holds, so the workbook "
+                                       "has no summary sheet. Export to an .xlsx workbook, or group the Summary "
+                                       "view by fewer or other keys.")
+                            .arg(summary.Rows.size() + 1)
+                            .arg(QFileInfo(path).fileName()));
       OfferToOpen(path);
       if (host_.StatusMessage)
         host_.StatusMessage(
