@@ -312,6 +312,17 @@ class TestBatch : public QObject, public TMainWindowFixture {
       const QRect inViewport(group->mapTo(scroll->viewport(), QPoint(0, 0)), group->size());
       QVERIFY2(scroll->viewport()->rect().contains(inViewport) && group->isVisible(), step);
     }
+    // Steps 1 and 2 need no sideways scrolling either, whichever view of
+    // the results is shown.
+    Find<QTabWidget>(Page(), "pcASB")->setCurrentWidget(Find<QWidget>(Page(), "tsBatchResults"));
+    for (int view : {0, 1}) {
+      Find<QTabWidget>(Page(), "tabsBatchResults")->setCurrentIndex(view);
+      QScrollArea* left = nullptr;
+      for (QWidget* p = Find<QWidget>(Page(), "grpBatchStep2")->parentWidget(); p && !left; p = p->parentWidget())
+        left = qobject_cast<QScrollArea*>(p);
+      QVERIFY(left);
+      QTRY_COMPARE(left->horizontalScrollBar()->maximum(), 0);
+    }
     // Every tab caption whole.
     auto* tabs = Find<QTabWidget>(Page(), "pcASB")->tabBar();
     for (int i = 0; i < tabs->count(); ++i)

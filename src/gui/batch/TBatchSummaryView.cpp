@@ -168,15 +168,20 @@ TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
   then->setBuddy(second_);
   auto* area = new QLabel(QStringLiteral("Area"), this);
   area->setBuddy(area_);
+  // Two short rows: the batch page gives the Results tab half a 1024-pixel
+  // window, and one long row would widen the page beyond it.
   bar->addWidget(by);
   bar->addWidget(first_);
   bar->addWidget(then);
   bar->addWidget(second_);
-  bar->addWidget(area);
-  bar->addWidget(area_);
   bar->addStretch(1);
-  bar->addWidget(showCases_);
+  auto* bar2 = new QHBoxLayout;
+  bar2->addWidget(area);
+  bar2->addWidget(area_);
+  bar2->addStretch(1);
+  bar2->addWidget(showCases_);
   layout->addLayout(bar);
+  layout->addLayout(bar2);
 
   model_ = new TSummaryTableModel(this);
   proxy_ = new QSortFilterProxyModel(this);
