@@ -3,11 +3,13 @@
 #include "core/model/TVariableList.h"
 
 #include <atomic>
+#include <cstring>
 
 TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
   static std::atomic<std::uint64_t> generations{0};
   generation_ = ++generations;
   const int topic = TopicTypeToVariableTopic(topicType);
+  std::vector<std::pair<std::string, int>> latin1Names;
   for (const TVariable* v : catalogue.Items()) {
     if (v->Topic != topic) continue;
     if (topic == toScenario && !v->Required.Contains(topicType)) continue;
@@ -16,7 +18,7 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
       byName_.insert(v->Name, static_cast<int>(variables_.size()));
       const QByteArray latin1 = v->Name.toLatin1();
       if (QString::fromLatin1(latin1) == v->Name)
-        byText_.emplace(latin1.toStdString(), static_cast<int>(variables_.size()));
+        latin1Names.emplace_back(latin1.toStdString(), static_cast<int>(variables_.size()));
     }
     if (v->VarType == vtOutput) outputs_.push_back(static_cast<int>(variables_.size()));
     for (int area = 0; area < AREA_COUNT; ++area)
@@ -25,6 +27,12 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
     initial_.push_back(v->HasConstant() ? v->Constant : v->HasDefault() ? v->Default : UNDEFINED_VALUE);
     references_.emplace_back(v);
   }
+  size_t tableSize = 8;
+  while (tableSize < 2 * latin1Names.size())
+    tableSize *= 2;
+  byText_.resize(tableSize);
+  for (const auto& [text, index] : latin1Names)
+    AddText(text, index);
   for (int area = 0; area < AREA_COUNT; ++area) {
     const std::vector<int>& list = requiredBy_[area];
     for (int i : list) {
@@ -48,7 +56,36 @@ int TTopicLayout::IndexOf(const QString& name) const {
   return index;
 }
 
+namespace {
+
+// FNV-1a over the characters up to the terminating zero; `length` gets their count.
+std::uint32_t TextHash(const char* text, size_t& length) {
+  std::uint32_t hash = 2166136261u;
+  const char* p = text;
+  for (; *p; ++p)
+    hash = (hash ^ static_cast<unsigned char>(*p)) * 16777619u;
+  length = static_cast<size_t>(p - text);
+  return hash;
+}
+
+} // namespace
+
+void TTopicLayout::AddText(const std::string& text, int index) {
+  size_t length;
+  const size_t mask = byText_.size() - 1;
+  for (size_t i = TextHash(text.c_str(), length) & mask;; i = (i + 1) & mask)
+    if (byText_[i].Index < 0) {
+      byText_[i] = {text, index};
+      return;
+    }
+}
+
 int TTopicLayout::IndexOf(const char* name) const {
-  const auto found = byText_.find(std::string_view(name));
-  return found != byText_.end() ? found->second : -1;
+  size_t length;
+  const size_t mask = byText_.size() - 1;
+  for (size_t i = TextHash(name, length) & mask;; i = (i + 1) & mask) {
+    const TTextSlot& slot = byText_[i];
+    if (slot.Index < 0) return -1; // the table is never full
+    if (slot.Text.size() == length && std::memcmp(slot.Text.data(), name, length) == 0) return slot.Index;
+  }
 }

@@ -9,8 +9,6 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 class TVariableList;
@@ -66,10 +64,14 @@ class TTopicLayout {
   std::array<std::vector<int>, AREA_COUNT> mates_;
   QHash<QString, int> byName_;
   mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
-  struct TTextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  // The names that Latin-1 can spell, by their Latin-1 text: open
+  // addressing in a power-of-two table at most half full, so a look-up
+  // hashes the characters in one pass and compares one or two slots (the
+  // models ask by text some twenty times per calculation).
+  struct TTextSlot {
+    std::string Text;
+    int Index = -1; // -1: an empty slot
   };
-  // The names that Latin-1 can spell, by their Latin-1 text.
-  std::unordered_map<std::string, int, TTextHash, std::equal_to<>> byText_;
+  std::vector<TTextSlot> byText_;
+  void AddText(const std::string& text, int index);
 };
