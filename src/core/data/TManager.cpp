@@ -6,7 +6,9 @@
 #include "core/data/Tdm.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 TManager::TManager(Tdm& data) : data_(data) {}
 
@@ -22,64 +24,62 @@ bool TManager::Refuse(const QString& reason) {
   return false;
 }
 
+namespace {
+
+// What opening a database differs in by its kind.
+struct TKindFacts {
+  int Kind;
+  const char* Label; // for the warning when the connection fails
+  const char* Table; // a table the file must have
+  bool (Tdm::*HasTable)() const;
+  bool ItemTables;         // its item tables must have the columns every item has
+  QString TManager::*Name; // where the open file's path is kept
+};
+
+const TKindFacts KindFacts[] = {
+    {dkMain, "ZELVAN database", "variable", &Tdm::HasVariableTable, true, &TManager::ZelvanDatabaseName},
+    {dkAI, "AI database", PESTICIDE_TABLE, &Tdm::HasPesticideTable, true, &TManager::AIDatabaseName},
+    {dkTavex, "Tavex RDB", TAVEX_TABLE, &Tdm::HasTavexTable, false, &TManager::TavexDatabaseName}};
+
+} // namespace
+
 bool TManager::OpenZelvanDatabase(const QString& path) {
-  LastFailure.clear();
-  try {
-    if (!QFileInfo::exists(path)) {
-      LastFailure = QStringLiteral("the file does not exist");
-      return false;
-    }
-    if (!data_.OpenDatabase(dkMain, path)) return false;
-    if (!data_.HasVariableTable()) return Refuse(QStringLiteral("it has no table variable"));
-    // A table without the columns every item has would fail at the first row
-    // shown: refuse the file as a whole instead.
-    if (QString missing = data_.MissingItemColumn(dkMain); !missing.isEmpty()) return Refuse(missing);
-    ZelvanDatabaseName = path;
-    ReplaceService();
-    if (IsOpen(dkMain) && IsOpen(dkAI)) CreatePRAs();
-    return true;
-  } catch (const std::exception&) {
-    ShowWarning(QStringLiteral("Cannot connect to ZELVAN database \"%1\".").arg(path));
-    return false;
-  }
+  return OpenDatabaseOfKind(dkMain, path);
 }
 
 bool TManager::OpenAIDatabase(const QString& path) {
+  return OpenDatabaseOfKind(dkAI, path);
+}
+
+bool TManager::OpenTavexDatabase(const QString& path) {
+  return OpenDatabaseOfKind(dkTavex, path);
+}
+
+bool TManager::OpenDatabaseOfKind(int kind, const QString& path) {
+  const TKindFacts& k =
+      *std::find_if(std::begin(KindFacts), std::end(KindFacts), [kind](const TKindFacts& d) { return d.Kind == kind; });
   LastFailure.clear();
   try {
     if (!QFileInfo::exists(path)) {
       LastFailure = QStringLiteral("the file does not exist");
       return false;
     }
-    if (!data_.OpenDatabase(dkAI, path)) return false;
-    if (!data_.HasPesticideTable())
-      return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(PESTICIDE_TABLE)));
-    if (QString missing = data_.MissingItemColumn(dkAI); !missing.isEmpty()) return Refuse(missing);
-    AIDatabaseName = path;
-    if (IsOpen(dkMain) && IsOpen(dkAI)) {
-      ReplaceService();
+    if (!data_.OpenDatabase(kind, path)) return false;
+    if (!(data_.*k.HasTable)()) return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(k.Table)));
+    // A table without the columns every item has would fail at the first row
+    // shown: refuse the file as a whole instead.
+    if (k.ItemTables)
+      if (QString missing = data_.MissingItemColumn(kind); !missing.isEmpty()) return Refuse(missing);
+    this->*k.Name = path;
+    // The catalogue is the main database's; the PRAs need both databases.
+    if (kind == dkMain) ReplaceService();
+    if (k.ItemTables && IsOpen(dkMain) && IsOpen(dkAI)) {
+      if (kind == dkAI) ReplaceService();
       CreatePRAs();
     }
     return true;
   } catch (const std::exception&) {
-    ShowWarning(QStringLiteral("Cannot connect to AI database \"%1\".").arg(path));
-    return false;
-  }
-}
-
-bool TManager::OpenTavexDatabase(const QString& path) {
-  LastFailure.clear();
-  try {
-    if (!QFileInfo::exists(path)) {
-      LastFailure = QStringLiteral("the file does not exist");
-      return false;
-    }
-    if (!data_.OpenDatabase(dkTavex, path)) return false;
-    if (!data_.HasTavexTable()) return Refuse(QStringLiteral("it has no table %1").arg(QLatin1String(TAVEX_TABLE)));
-    TavexDatabaseName = path;
-    return true;
-  } catch (const std::exception&) {
-    ShowWarning(QStringLiteral("Cannot connect to Tavex RDB \"%1\".").arg(path));
+    ShowWarning(QStringLiteral("Cannot connect to %1 \"%2\".").arg(QLatin1String(k.Label), path));
     return false;
   }
 }

@@ -56,6 +56,8 @@ class TManager {
   void ReplaceService();
   bool Refused(int kind, const QString& path);
   bool Refuse(const QString& reason);
+  // The one way a database of any kind is opened (dkMain, dkAI, dkTavex).
+  bool OpenDatabaseOfKind(int kind, const QString& path);
 
   Tdm& data_;
 };
