@@ -24,8 +24,11 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
+# ZELVAN_BUILD_DIR: the build folder (build); ZELVAN_CMAKE_OPTIONS: options
+# of its configuration (scripts/test.sh --sanitize gives -DZELVAN_SANITIZE=ON).
 BUILD_DIR=${ZELVAN_BUILD_DIR:-build}
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ ! -f "$BUILD_DIR/build.ninja" ] || [ -n "${ZELVAN_CMAKE_OPTIONS:-}" ]; then
+  # shellcheck disable=SC2086 # the options are words of their own
+  cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZELVAN_CMAKE_OPTIONS:-} >/dev/null
 fi
 cmake --build "$BUILD_DIR" -j"$(nproc)"

@@ -1,7 +1,28 @@
 #!/usr/bin/env bash
 # Sets everything up, builds, and runs the whole test suite.
+#   scripts/test.sh             every test, built in ./build
+#   scripts/test.sh --sanitize  the core and command-line tests, built with
+#                               AddressSanitizer and UndefinedBehaviorSanitizer
+#                               in ./build-sanitize: the readers of hostile
+#                               files run under both, and any finding fails
+#                               the test that met it
 set -euo pipefail
 cd "$(dirname "$0")/.."
+case "${1:-}" in
+  "") ;;
+  --sanitize)
+    export ZELVAN_BUILD_DIR=${ZELVAN_SANITIZE_DIR:-build-sanitize}
+    export ZELVAN_CMAKE_OPTIONS="-DZELVAN_SANITIZE=ON"
+    # A finding ends the process with an exit code no test expects, also in
+    # the programs the tests start (zelvan-cli, the Access reader).
+    export ASAN_OPTIONS=exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1
+    export UBSAN_OPTIONS=exitcode=86:print_stacktrace=1:halt_on_error=1
+    ;;
+  *)
+    echo "usage: $0 [--sanitize]" >&2
+    exit 2
+    ;;
+esac
 scripts/setup.sh
 scripts/fetch-test-data.sh "${ZELVAN_BUILD_DIR:-build}/testdata/mdb"
 cd "${ZELVAN_BUILD_DIR:-build}"

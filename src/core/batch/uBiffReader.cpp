@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -163,16 +164,22 @@ QByteArray ReadWorkbookStream(const QString& path) {
   return data;
 }
 
+// The stream as a view of its bytes: read through QByteArray, GCC takes an
+// empty array's one-byte placeholder for what the records are read from.
+std::string_view View(const QByteArray& bytes) {
+  return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
 // The records from an offset to the EOF of that substream. Records that run
 // past the end of the stream, or a substream without its EOF, are a damaged
 // workbook: what was read of it would be part of the cases.
-std::vector<TRecord> Records(const QByteArray& stream, qsizetype from) {
+std::vector<TRecord> Records(std::string_view stream, size_t from) {
   std::vector<TRecord> records;
-  qsizetype at = from;
+  size_t at = from;
   while (at + 4 <= stream.size()) {
-    const std::uint16_t type = U16(stream.constData() + at), size = U16(stream.constData() + at + 2);
+    const std::uint16_t type = U16(stream.data() + at), size = U16(stream.data() + at + 2);
     if (at + 4 + size > stream.size()) throw std::runtime_error("a record runs past the end of the file");
-    records.push_back({type, stream.constData() + at + 4, size});
+    records.push_back({type, stream.data() + at + 4, size});
     at += 4 + size;
     if (type == rtEOF) return records;
   }
@@ -196,7 +203,7 @@ std::vector<TRecord> WithContinues(const std::vector<TRecord>& records, size_t& 
 TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
   const QByteArray stream = ReadWorkbookStream(path);
   try {
-    const std::vector<TRecord> globals = Records(stream, 0);
+    const std::vector<TRecord> globals = Records(View(stream), 0);
     if (globals.empty() || globals.front().Type != rtBOF || globals.front().Size < 4 ||
         U16(globals.front().Data) != Version8)
       throw SourceError(path, QStringLiteral("not an Excel 97-2003 workbook (an older format)."));
@@ -239,7 +246,7 @@ TSourceTable ReadBiffSheet(const QString& path, const QString& sheetName) {
       cells[column] = v;
       lastColumn = std::max(lastColumn, column);
     };
-    const std::vector<TRecord> sheet = Records(stream, sheetOffset);
+    const std::vector<TRecord> sheet = Records(View(stream), sheetOffset);
     for (size_t i = 0; i < sheet.size(); ++i) {
       const TRecord& r = sheet[i];
       if (r.Size < 6) continue;

@@ -45,6 +45,35 @@ void operator delete(void* block, std::size_t) noexcept {
   operator delete(block);
 }
 
+// Every other form but the aligned ones goes through the two above, so that
+// no block is taken by one allocator and given back to another (which
+// AddressSanitizer reports: std::stable_sort's buffer is nothrow new'd).
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t size) {
+  return operator new(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept {
+  return operator new(size, tag);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  operator delete(block);
+}
+void operator delete[](void* block) noexcept {
+  operator delete(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  operator delete(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  operator delete(block);
+}
+
 namespace {
 
 struct CatalogueLifetime : ::testing::Test {
