@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -20,8 +21,10 @@ class TScriptedDialogs : public TDialogs {
  public:
   QStringList Texts;
   QList<int> Answers;
+  QList<bool> BusyCursor; // per message: shown under the busy cursor
   int Show(TDialogKind, const QString& text, int, int defaultButton) override {
     Texts << text;
+    BusyCursor << (QGuiApplication::overrideCursor() != nullptr);
     return Answers.isEmpty() ? defaultButton : Answers.takeFirst();
   }
 };

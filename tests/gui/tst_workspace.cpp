@@ -420,6 +420,31 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(StoredDepth(3), 0.5);
   }
 
+  // A value typed while another program holds the main database locked:
+  // after the engine's wait, a message saying who holds the file and what
+  // to do, under the normal cursor again; the file keeps its value.
+  void aValueTypedIntoALockedFileSaysAnotherProgramHoldsIt() {
+    Start();
+    TframeVariableData* depth = AquaticDepthOf(2);
+    const double before = StoredDepth(2);
+    {
+      TOtherProgram other(main);
+      QVERIFY(other.Run(QStringLiteral("BEGIN EXCLUSIVE")));
+      dialogs.Texts.clear();
+      dialogs.BusyCursor.clear();
+      Type(depth, QStringLiteral("0.75"));
+      QVERIFY(other.Run(QStringLiteral("ROLLBACK")));
+    }
+    QCOMPARE(dialogs.Texts.size(), 1);
+    QVERIFY2(dialogs.Texts[0].startsWith(QStringLiteral("Another program holds \"%1\" locked: close that program (or "
+                                                        "wait until it is done), then try again.")
+                                             .arg(QDir::toNativeSeparators(main))),
+             qPrintable(dialogs.Texts[0]));
+    QCOMPARE(dialogs.BusyCursor, QList<bool>{false});
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(StoredDepth(2), before);
+  }
+
   void protectedItemsShowTheirValuesButTakeNoEdit() {
     Start();
     TframeVariableData* depth = AquaticDepthOf(1); // the reference ditch

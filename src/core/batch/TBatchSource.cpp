@@ -19,6 +19,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringDecoder>
 #include <algorithm>
 #include <memory>
@@ -96,6 +97,40 @@ QChar Separator(const QString& text) {
   if (semicolons > commas && semicolons >= tabs) return QLatin1Char(';');
   if (tabs > commas && tabs > semicolons) return QLatin1Char('\t');
   return QLatin1Char(',');
+}
+
+// The columns of the Tavex table the cases are aggregated from, with what
+// each holds, for the message that names one missing.
+const std::pair<const char*, const char*> TavexColumns[] = {
+    {"LOC3NAME", "the location"},
+    {"AEID", "the application's number"},
+    {"AECODE", "the farm"},
+    {"LA", "the plot"},
+    {"CROP1", "the crop"},
+    {"AIID", "the pesticide's id"},
+    {"AINAME", "the pesticide's name"},
+    {"AREAM2", "the plot's area in square metres"},
+    {"AIQUANT", "the amount of active ingredient applied"},
+    {"DATE", "the date of the application"},
+};
+
+QString TavexColumnList() {
+  QStringList names;
+  for (const auto& column : TavexColumns)
+    names << QLatin1String(column.first);
+  return names.join(QStringLiteral(", "));
+}
+
+// Empty when the Tavex table has every column the cases need, else what the
+// user reads: which column is missing and what to do (rather than the
+// engine's "no such column" when the cases are read).
+QString MissingTavexColumn(const QStringList& columns) {
+  for (const auto& [name, what] : TavexColumns)
+    if (!columns.contains(QLatin1String(name), Qt::CaseInsensitive))
+      return QStringLiteral("its table %1 has no column %2 (%3). Choose a Tavex result database whose table has "
+                            "the columns %4, or add the column.")
+          .arg(QLatin1String(TAVEX_TABLE), QLatin1String(name), QLatin1String(what), TavexColumnList());
+  return QString();
 }
 
 } // namespace
@@ -375,6 +410,8 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
         manager.TavexDatabaseName.clear();
         if (progress) progress->SetStep(QStringLiteral("Reading"));
         const TSourceTable table = ReadMdbTable(path, QLatin1String(TAVEX_TABLE));
+        if (const QString missing = MissingTavexColumn(table.Columns); !missing.isEmpty())
+          return QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), missing);
         StoreTable(data, table, progress, QLatin1String(TAVEX_TABLE));
         if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
         source->SetSQL(QLatin1String(Sql::TavexCases));
@@ -388,6 +425,16 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
                                                             : manager.LastFailure + QLatin1Char('.');
         data.CloseDatabase(dkTavex);
         return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2").arg(Native(path), cause);
+      }
+      QStringList columns;
+      const QSqlRecord record =
+          QSqlDatabase::database(data.GetConnection(dkTavex), false).record(QLatin1String(TAVEX_TABLE));
+      for (int i = 0; i < record.count(); ++i)
+        columns << record.fieldName(i);
+      if (const QString missing = MissingTavexColumn(columns); !missing.isEmpty()) {
+        data.CloseDatabase(dkTavex);
+        manager.TavexDatabaseName.clear();
+        return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2").arg(Native(path), missing);
       }
       if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
       source->SetSQL(QLatin1String(Sql::TavexCases));

@@ -2,6 +2,7 @@
 
 #include "core/base/TDialogs.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -25,7 +26,7 @@ QString Quoted(const QString& identifier) {
 // The engine's error, with the file it concerns: the user has to know which
 // database is locked, full or read only.
 [[noreturn]] void Fail(const QSqlDatabase& db, const QSqlError& error) {
-  throw EDatabaseError(error.text().trimmed() + QStringLiteral("\n\rDatabase: ") + db.databaseName());
+  throw EDatabaseError(DatabaseFailure(db, error));
 }
 
 const QString ProtectionField = QStringLiteral("readonly");
@@ -36,6 +37,17 @@ quint64 NextFieldsVersion() {
 }
 
 } // namespace
+
+QString DatabaseFailure(const QSqlDatabase& db, const QSqlError& error) {
+  const QString detail = error.text().trimmed() + QStringLiteral("\n\rDatabase: ") + db.databaseName();
+  // SQLITE_BUSY or SQLITE_LOCKED, in any of their extended codes.
+  const int code = error.nativeErrorCode().toInt() & 0xFF;
+  if (code != 5 && code != 6) return detail;
+  return QStringLiteral("Another program holds \"%1\" locked: close that program (or wait until it is done), then "
+                        "try again.\n\r")
+             .arg(QDir::toNativeSeparators(db.databaseName())) +
+         detail;
+}
 
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
 

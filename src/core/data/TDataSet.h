@@ -26,6 +26,14 @@
 // protected: Edit and Delete refuse it with "Cannot edit this item.".
 inline const QString ItemGoneMessage = QStringLiteral("The item no longer exists in the database.");
 
+class QSqlDatabase;
+class QSqlError;
+
+// An engine failure as the user reads it: the engine's text and the file;
+// for a file another program holds locked (the engine waited its busy
+// timeout in vain), first what that means and what to do.
+QString DatabaseFailure(const QSqlDatabase& db, const QSqlError& error);
+
 class TDataSet : public QObject {
   Q_OBJECT
 

@@ -116,12 +116,14 @@ void RequeryOpen(std::initializer_list<TDataSet*> datasets) {
     if (ds->Active()) ds->Requery();
 }
 
-bool OpenDatasets(const std::function<void()>& open) {
+// A failure (a file another program holds locked, say) is the refusal's
+// reason, which the caller shows.
+bool OpenDatasets(QString& failure, const std::function<void()>& open) {
   try {
     open();
     return true;
   } catch (const EZelvanError& e) {
-    ShowWarning(QStringLiteral("Cannot open the tables of the database:\r\n") + e.Message());
+    failure = QStringLiteral("its tables cannot be read. ") + e.Message();
     return false;
   }
 }
@@ -179,7 +181,7 @@ bool TManager::ConnectMainDatabase(const QString& path) {
   if (Refused(dkMain, path)) return false;
   const TWorking working = Working(data_, dkMain, IsOpen(dkMain) ? ZelvanDatabaseName : QString());
   if (!OpenZelvanDatabase(path)) return Restore(data_, dkMain, working);
-  return OpenDatasets([&] {
+  return OpenDatasets(LastFailure, [&] {
     data_.OpenMainDatasets();
     if (data_.aqryAI->Active()) RequeryOpen({data_.aqryAI, data_.aqryAI2});
   });
@@ -189,7 +191,7 @@ bool TManager::ConnectAIDatabase(const QString& path) {
   if (Refused(dkAI, path)) return false;
   const TWorking working = Working(data_, dkAI, IsOpen(dkAI) ? AIDatabaseName : QString());
   if (!OpenAIDatabase(path)) return Restore(data_, dkAI, working);
-  return OpenDatasets([&] {
+  return OpenDatasets(LastFailure, [&] {
     if (!data_.HasRestoreTable()) data_.BackupPesticideTable();
     data_.OpenPesticideDatasets();
     RequeryOpen({data_.aqryAP, data_.aqryAP2, data_.aqryAQ, data_.aqryAQ2, data_.aqryTE, data_.aqryTE2, data_.aqryGW,

@@ -340,21 +340,22 @@ void Tdm::EnsurePesticideReadonlyColumn() {
   QSqlDatabase db = QSqlDatabase::database(connections_[dkAI], false);
   QSqlQuery probe(db);
   if (!probe.exec(QLatin1String(Sql::PesticideProbe).arg(QLatin1String(PESTICIDE_TABLE))))
-    throw EDatabaseError(probe.lastError().text());
+    throw EDatabaseError(DatabaseFailure(db, probe.lastError()));
   const bool hasReadonly = probe.record().indexOf(QStringLiteral("readonly")) >= 0;
   probe.finish();
   if (hasReadonly) return;
   QSqlQuery command(db);
   if (!command.exec(QLatin1String(Sql::PesticideAddReadonly).arg(QLatin1String(PESTICIDE_TABLE))) ||
       !command.exec(QLatin1String(Sql::PesticideInsertPlaceholder).arg(QLatin1String(PESTICIDE_TABLE))))
-    throw EDatabaseError(command.lastError().text());
+    throw EDatabaseError(DatabaseFailure(db, command.lastError()));
 }
 
 void Tdm::BackupPesticideTable() {
-  QSqlQuery command(QSqlDatabase::database(connections_[dkAI], false));
+  const QSqlDatabase db = QSqlDatabase::database(connections_[dkAI], false);
+  QSqlQuery command(db);
   if (!command.exec(QLatin1String(Sql::PesticideBackup)
                         .arg(QLatin1String(PESTICIDE_RESTORE_TABLE), QLatin1String(PESTICIDE_TABLE))))
-    throw EDatabaseError(command.lastError().text());
+    throw EDatabaseError(DatabaseFailure(db, command.lastError()));
 }
 
 void Tdm::RestorePesticide(int id) {

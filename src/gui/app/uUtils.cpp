@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -77,6 +78,14 @@ void CopyCurrentRecord(TDataSet& dataset, const QString& excluded) {
     dataset.Cancel();
     throw;
   }
+}
+
+TWaitCursor::TWaitCursor() {
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+TWaitCursor::~TWaitCursor() {
+  QApplication::restoreOverrideCursor();
 }
 
 void PrintStringGrid(const QTableWidget& grid, const QString& title, QPrinter& printer) {

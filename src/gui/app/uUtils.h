@@ -28,6 +28,17 @@ QString SingleInstanceMessage();
 // upper-case name occurs in the upper-cased excluded text.
 void CopyCurrentRecord(TDataSet& dataset, const QString& excluded);
 
+// The busy cursor while it lives: a write to a database another program
+// holds locked waits for the engine's busy timeout. Ends before the message
+// that tells the outcome is shown.
+class TWaitCursor {
+ public:
+  TWaitCursor();
+  ~TWaitCursor();
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 // Prints the grid (column 0 left out) under the title on one page of the
 // printer; `printer` is a QPrinter configured by the caller (a PDF in tests).
 class QPrinter;

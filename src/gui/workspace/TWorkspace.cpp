@@ -11,6 +11,7 @@
 #include "core/data/TTopicLoader.h"
 #include "core/data/Tdm.h"
 #include "gui/app/TLookupCombo.h"
+#include "gui/app/uUtils.h"
 #include "gui/workspace/THomePage.h"
 #include "gui/workspace/TTopicPage.h"
 #include "gui/workspace/TframeAssessment.h"
@@ -379,17 +380,19 @@ bool TWorkspace::WritePRARow(int praId) {
   // one's row and go back.
   const int shown = ds->RecNo() >= 0 ? ds->AsInteger(QStringLiteral("id")) : 0;
   if (shown != praId && !ds->Locate(QStringLiteral("id"), praId)) return false;
-  bool written = true;
+  QString failure;
   try {
+    const TWaitCursor wait;
     ds->Edit();
     for (int t : {ttPesticide, ttApplication, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
       if (pra.GetTopicId(t) != 0) ds->SetValue(TopicTypeToPRAColumn(t), pra.GetTopicId(t));
     ds->Post();
   } catch (const EDatabaseError& e) {
     ds->Cancel();
-    ShowError(QStringLiteral("Cannot save the PRA.\n\r") + e.Message());
-    written = false;
+    failure = e.Message();
   }
+  const bool written = failure.isEmpty();
+  if (!written) ShowError(QStringLiteral("Cannot save the PRA.\n\r") + failure);
   if (shown != praId && shown != 0) ds->Locate(QStringLiteral("id"), shown);
   if (written) manager_.DataChanged = true;
   return written;

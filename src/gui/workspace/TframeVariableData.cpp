@@ -318,14 +318,17 @@ void TframeVariableData::edtValueExit() {
     // even when the text equals what was shown: another program may have
     // changed the row meanwhile, and the database must hold what is shown.
     if (dataset_->RecNo() >= 0) {
+      QString failure;
       try {
+        const TWaitCursor wait;
         dataset_->Edit();
         dataset_->SetValue(Variable->Name, typed ? QVariant(*typed) : QVariant());
         dataset_->Post();
       } catch (const EDatabaseError& e) {
         dataset_->Cancel();
-        ShowError(e.Message());
+        failure = e.Message();
       }
+      if (!failure.isEmpty()) ShowError(failure);
     }
     const double stored = typed ? *typed : UNDEFINED_VALUE;
     if (stored != VariableValue->Value) valueTopic_->StoreValue(*VariableValue, stored);

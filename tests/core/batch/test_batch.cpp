@@ -11,6 +11,7 @@
 #include "core/report/TXlsWriter.h"
 #include "core/report/uExport.h"
 
+#include <QDir>
 #include <QFile>
 #include <cstring>
 #include <numeric>
@@ -115,6 +116,46 @@ INSERT INTO FLOW_PESTICIDE_AI VALUES
                                       " - Pesticide id: invalid (does not exist in AI "
                                       "database).",
                                       " - M Stacked: missing or not an integer", " - M: missing or not an integer"}));
+}
+
+// A Tavex table without a column the cases are made of is refused when it is
+// opened, naming the column and the file, not with the engine's words when
+// the cases are read; column names match without regard to case.
+TEST_F(BatchFixture, ATavexTableWithoutAColumnTheCasesNeedIsRefusedNamingIt) {
+  const QStringList columns = {"LOC3NAME", "AEID",   "AECODE", "LA",      "CROP1",
+                               "AIID",     "AINAME", "AREAM2", "AIQUANT", "\"DATE\""};
+  const struct {
+    QString Dropped;
+    QString Said; // empty: opened
+  } cases[] = {
+      {"\"DATE\"", "has no column DATE (the date of the application)"},
+      {"AREAM2", "has no column AREAM2 (the plot's area in square metres)"},
+      {"AEID", "has no column AEID"},
+      {"", ""},
+  };
+  for (const auto& c : cases) {
+    QStringList kept = columns;
+    kept.removeAll(c.Dropped);
+    // Lower case names: SQLite, and the cases' statement, ignore the case.
+    TFixtureFile tavex(QStringLiteral("CREATE TABLE FLOW_PESTICIDE_AI (%1);\n"
+                                      "INSERT INTO FLOW_PESTICIDE_AI (%1) VALUES (%2);")
+                           .arg(kept.join(", ").toLower(), QStringList(kept.size(), "1").join(", ")),
+                       "tavex.sqlite");
+    const QString message = Open(tavex.Path());
+    if (c.Said.isEmpty()) {
+      EXPECT_EQ(message, "");
+      EXPECT_EQ(data.aqryAPSbatch->RecordCount(), 1);
+      continue;
+    }
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Cannot connect to Tavex RDB \"%1\": its table FLOW_PESTICIDE_AI ")
+                                       .arg(QDir::toNativeSeparators(tavex.Path()))))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(c.Said)) << message.toStdString();
+    EXPECT_TRUE(message.contains("or add the column")) << message.toStdString();
+    EXPECT_FALSE(message.contains("no such column")) << message.toStdString();
+    EXPECT_FALSE(data.aqryAPSbatch->Active());
+    EXPECT_TRUE(manager.TavexDatabaseName.isEmpty());
+  }
 }
 
 TEST_F(BatchFixture, BadSourcesGiveAClearMessageAndLeaveNoSourceOpen) {

@@ -5,6 +5,7 @@
 #include "core/data/Tdm.h"
 #include "core/report/uSafeWrite.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSqlDatabase>
 #include <gtest/gtest.h>
@@ -212,4 +213,32 @@ TEST(DataModule, TheDatasetsOfEachTopicTypeAreTheTablesAndTheNamedOnes) {
   }
   EXPECT_EQ(data.GetDataSource(TOPIC_TYPE_COUNT), nullptr);
   EXPECT_EQ(data.GetLoadDataSet(-1), nullptr);
+}
+
+// A pesticide database another program is writing to (it holds the write
+// lock) opens for reading, but its first connection must add a column: the
+// refusal says that another program holds the file and what to do, never
+// that the file is no database; once the lock is gone it connects.
+TEST_F(Connections, AFileAnotherProgramIsWritingIsToldSoWhenItCannotBeChanged) {
+  TFixtureFile main(MainFixtureSql, "main.sqlite");
+  TFixtureFile ai(PesticideFixtureSql, "ai.sqlite");
+  ASSERT_TRUE(manager.ConnectMainDatabase(main.Path()));
+  {
+    TOtherProgram other(ai.Path());
+    ASSERT_TRUE(other.Run("BEGIN IMMEDIATE"));
+    ASSERT_TRUE(other.Run("CREATE TABLE pending (x INTEGER)"));
+    dialogs.Shown.clear();
+    EXPECT_FALSE(manager.ConnectAIDatabase(ai.Path()));
+    const QString& why = manager.LastFailure;
+    EXPECT_TRUE(why.contains(QStringLiteral("Another program holds \"%1\" locked: close that program (or wait until "
+                                            "it is done), then try again.")
+                                 .arg(QDir::toNativeSeparators(ai.Path()))))
+        << why.toStdString();
+    EXPECT_FALSE(why.contains("not a database")) << why.toStdString();
+    for (const QString& shown : dialogs.Texts(TDialogKind::Warning))
+      EXPECT_FALSE(shown.contains("not a database")) << shown.toStdString();
+    ASSERT_TRUE(other.Run("ROLLBACK"));
+  }
+  EXPECT_TRUE(manager.ConnectAIDatabase(ai.Path())) << manager.LastFailure.toStdString();
+  EXPECT_TRUE(manager.IsReady());
 }
