@@ -175,7 +175,32 @@ for args in "items ${DB[*]} stray" "catalogue --main main.sqlite stray" \
   check misleading "arguments: $args" $?
 done
 
+# ---- Messages a person can act on
+sqlite3 nodate.sqlite "CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME TEXT, AEID INTEGER, AECODE TEXT, LA TEXT,
+  CROP1 TEXT, AIID INTEGER, AINAME TEXT, AREAM2 REAL, AIQUANT REAL);
+  INSERT INTO FLOW_PESTICIDE_AI VALUES ('A',1,'F','P','Apple',1,'Glyphosate',10000,100);"
+run validate "${DB[@]}" --source nodate.sqlite
+[ "$code" -eq 1 ] && [[ $err == *"no column DATE"* ]] && [[ $err != *"no such column"* ]]
+check messages "a Tavex table without column DATE" $?
+# Another program writing to the pesticide database while it is connected
+# the first time (which adds its columns).
+fresh
+err=$(python3 - "$CLI" <<'EOF' 2>&1
+import sqlite3, subprocess, sys
+other = sqlite3.connect('ai.sqlite', isolation_level=None)
+other.execute('BEGIN IMMEDIATE')
+other.execute('CREATE TABLE pending (x INTEGER)')
+run = subprocess.run([sys.argv[1], 'items', '--main', 'main.sqlite', '--ai', 'ai.sqlite'], capture_output=True,
+                     text=True, timeout=30)
+sys.stdout.write(run.stderr)
+sys.exit(run.returncode)
+EOF
+)
+code=$?
+[ "$code" -eq 1 ] && [[ $err == *"Another program holds"* ]] && [[ $err != *"not a database"* ]]
+check messages "a pesticide database another program is writing to" $?
+
 echo
-for kind in data-lost crash misleading; do
+for kind in data-lost crash misleading messages; do
   echo "$kind: ${handled[$kind]:-0} of ${total[$kind]:-0} handled"
 done

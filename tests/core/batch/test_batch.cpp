@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <cstring>
 #include <numeric>
 
@@ -186,6 +187,20 @@ TEST_F(BatchFixture, BadSourcesGiveAClearMessageAndLeaveNoSourceOpen) {
     const QString error = Open(path);
     EXPECT_TRUE(error.contains(message)) << path << ": " << error;
     EXPECT_EQ(data.aqryAPSbatch->Active(), stays) << path;
+  }
+}
+
+// The list of kinds the messages give names every extension a source may
+// have, and only those (.mdb was once accepted but not named).
+TEST(BatchSourceKindNames, TheMessageNamesExactlyTheExtensionsAccepted) {
+  const QString listed = QLatin1String(BatchSourceKinds);
+  for (const char* suffix :
+       {"xls", "xlsx", "ods", "csv", "sqlite", "db", "mdb", "accdb", "sqlite3", "txt", "tsv", "xlsm", "json"}) {
+    const bool named = listed.contains(QRegularExpression(QStringLiteral("\\.%1\\b").arg(QLatin1String(suffix))));
+    EXPECT_EQ(named, BatchSourceKindOf(QStringLiteral("cases.") + QLatin1String(suffix)) != bkNone) << suffix;
+    EXPECT_EQ(BatchSourceKindOf(QStringLiteral("CASES.") + QString::fromLatin1(suffix).toUpper()),
+              BatchSourceKindOf(QStringLiteral("cases.") + QLatin1String(suffix)))
+        << suffix;
   }
 }
 
