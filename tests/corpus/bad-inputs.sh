@@ -119,7 +119,7 @@ run validate "${DB[@]}" --source comma.csv
 [ "$code" -eq 1 ] && [[ $err == *"line 2"* ]]
 check misleading "unquoted decimal comma" $?
 printf '%s\n%s\n' "${HEADER//,/;}" "North;F1;P1;wheat;1;Glyphosate;1000;360,5;2;14;;" >semi.csv
-run batch "${DB[@]}" --source semi.csv --format json
+run batch "${DB[@]}" --pra "#1" --source semi.csv --format json
 [ "$code" -eq 0 ] && [ -z "$err" ] && [[ $out == *'"m": 360.5'* ]]
 check misleading "semicolon-separated with decimal comma" $?
 printf '%s\n%s\n' "$HEADER" "C$(printf '\xf4')te-d'Or,M$(printf '\xfc')ller,P1,wheat,1,Glyphosate,1000,500,2,14,," >cp1252.csv
