@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStatusBar>
@@ -197,6 +198,36 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QVERIFY(kom->BuildHint().endsWith("\n\r value: 100.00"));
     QCOMPARE(QueryDatabase(ai, QStringLiteral("SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Glyphosate'")).toDouble(),
              100.0);
+  }
+
+  // The page asks before it restores a pesticide's original values and
+  // says how it went; the data module asks nothing.
+  void restoringAPesticideAsksFirstAndSaysHowItWent() {
+    Start();
+    ChoosePRA(QStringLiteral("Glyphosate, field crop"));
+    Find<QAction>(*w, "actPagePesticide")->trigger();
+    const QString kom = QStringLiteral("SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Glyphosate'");
+    const double original = QueryDatabase(ai, kom).toDouble();
+    Type(Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM"), QStringLiteral("100"));
+    QCOMPARE(QueryDatabase(ai, kom).toDouble(), 100.0);
+    auto* restore = Find<QPushButton>(*w, "btnRestore");
+    const QString question =
+        "Are you sure you want to replace the current values by the original values for this pesticide?";
+    dialogs.Texts.clear();
+    dialogs.Answers = {mbCancel};
+    restore->click();
+    QCOMPARE(dialogs.Texts, QStringList({question}));
+    QCOMPARE(QueryDatabase(ai, kom).toDouble(), 100.0);
+    dialogs.Answers = {mbYes};
+    restore->click();
+    QCOMPARE(dialogs.Texts, QStringList({question, question, "Ready!"}));
+    QCOMPARE(QueryDatabase(ai, kom).toDouble(), original);
+    // Without the restore table: said at once, nothing asked.
+    QueryDatabase(ai, QStringLiteral("DROP TABLE EXPORT_0_ORG"));
+    dialogs.Texts.clear();
+    restore->click();
+    QCOMPARE(dialogs.Texts, QStringList({"The restore table \"EXPORT_0_ORG\" is not present in the selected AI db. "
+                                         "\r\nValues cannot be restored."}));
   }
 
   void itemsAreMadeCopiedEditedAndDeletedButNotWhenReadOnly() {

@@ -358,25 +358,11 @@ void Tdm::BackupPesticideTable() {
     throw EDatabaseError(DatabaseFailure(db, command.lastError()));
 }
 
-void Tdm::RestorePesticide(int id) {
-  if (!HasRestoreTable()) {
-    ShowWarning(QStringLiteral("The restore table \"%1\" is not present in the selected AI db. \r\nValues cannot be "
-                               "restored.")
-                    .arg(QLatin1String(PESTICIDE_RESTORE_TABLE)));
-    return;
-  }
-  if (AskConfirmation(
-          QStringLiteral(
-              "Are you sure you want to replace the current values by the original values for this pesticide?"),
-          mbYes | mbCancel, mbCancel) != mbYes)
-    return;
+Tdm::TRestore Tdm::RestorePesticide(int id) {
+  if (!HasRestoreTable()) return TRestore::NoRestoreTable;
   TDataSet backup;
   OpenQueryInto(dkAI, QLatin1String(Sql::PesticideRestoreSource).arg(QLatin1String(PESTICIDE_RESTORE_TABLE)), backup);
-  if (!backup.Locate(QStringLiteral("ID"), id)) {
-    ShowInformation(QStringLiteral("Oops!\n\r The selected pesticide was not part of the original AI database and "
-                                   "could not be restored."));
-    return;
-  }
+  if (!backup.Locate(QStringLiteral("ID"), id)) return TRestore::NotOriginal;
   aqryAI->Edit();
   try {
     for (int i = 0; i < backup.FieldCount(); ++i) {
@@ -389,7 +375,7 @@ void Tdm::RestorePesticide(int id) {
     aqryAI->Cancel();
     throw;
   }
-  ShowInformation(QStringLiteral("Ready!"));
+  return TRestore::Restored;
 }
 
 void Tdm::OpenMainDatasets() {

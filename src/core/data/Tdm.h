@@ -79,7 +79,11 @@ class Tdm : public QObject {
 
   void EnsurePesticideReadonlyColumn();
   void BackupPesticideTable();
-  void RestorePesticide(int id);
+  // Copies a pesticide's original values (all but ID and READONLY) back
+  // from the restore table; asks nothing (the GUI asks first and says how
+  // it went).
+  enum class TRestore { NoRestoreTable, NotOriginal, Restored };
+  TRestore RestorePesticide(int id);
   void OpenMainDatasets();
   void OpenPesticideDatasets();
 

@@ -508,7 +508,29 @@ void TWorkspace::btnSavePRAClick() {
 void TWorkspace::btnRestoreClick() {
   const int id = ItemFrame(ttPesticide)->dbLkp->KeyValue();
   if (id == 0) return;
-  data_.RestorePesticide(id);
+  const QString noTable = QStringLiteral("The restore table \"%1\" is not present in the selected AI db. \r\nValues "
+                                         "cannot be restored.")
+                              .arg(QLatin1String(PESTICIDE_RESTORE_TABLE));
+  if (!data_.HasRestoreTable()) {
+    ShowWarning(noTable);
+    return;
+  }
+  if (AskConfirmation(QStringLiteral("Are you sure you want to replace the current values by the original values "
+                                     "for this pesticide?"),
+                      mbYes | mbCancel, mbCancel) != mbYes)
+    return;
+  switch (data_.RestorePesticide(id)) {
+  case Tdm::TRestore::NoRestoreTable:
+    ShowWarning(noTable);
+    return;
+  case Tdm::TRestore::NotOriginal:
+    ShowInformation(QStringLiteral("Oops!\n\r The selected pesticide was not part of the original AI database and "
+                                   "could not be restored."));
+    return;
+  case Tdm::TRestore::Restored:
+    ShowInformation(QStringLiteral("Ready!"));
+    return;
+  }
 }
 
 void TWorkspace::btnCopyClick() {

@@ -73,13 +73,10 @@ TEST_F(Tables, RestoringAPesticideCopiesTheFirstConnectionValuesBack) {
   ai0.Post();
   const int id = ai0.AsInteger("ID");
 
-  dialogs.Answers = {mbCancel};
-  data.RestorePesticide(id);
   EXPECT_EQ(QueryFile(ai.Path(), "SELECT KOC FROM EXPORT_0 WHERE ID = 2").toInt(), 1);
-
-  dialogs.Answers = {mbYes};
-  data.RestorePesticide(id);
-  EXPECT_EQ(dialogs.Texts(TDialogKind::Information), QStringList({"Ready!"}));
+  // The data module asks nothing: the page asks first.
+  EXPECT_EQ(data.RestorePesticide(id), Tdm::TRestore::Restored);
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
   EXPECT_EQ(QueryFile(ai.Path(), "SELECT KOC FROM EXPORT_0 WHERE ID = 2").toInt(), 5000);
   EXPECT_TRUE(QueryFile(ai.Path(), "SELECT DT50S FROM EXPORT_0 WHERE ID = 2").isNull()); // NULL copied too
   EXPECT_EQ(QueryFile(ai.Path(), "SELECT AI_NAME FROM EXPORT_0 WHERE ID = 2").toString(), "Adsorbin");
@@ -90,19 +87,10 @@ TEST_F(Tables, RestoringAPesticideCopiesTheFirstConnectionValuesBack) {
 TEST_F(Tables, RestoreWithoutBackupOrOfANewPesticideChangesNothing) {
   Connect();
   data.aqryAI->Last();
-  dialogs.Answers = {mbYes};
-  data.RestorePesticide(999);
-  EXPECT_EQ(dialogs.Texts(TDialogKind::Information),
-            QStringList({"Oops!\n\r The selected pesticide was not part of the original AI database and could not "
-                         "be restored."}));
-
-  dialogs.Shown.clear();
+  EXPECT_EQ(data.RestorePesticide(999), Tdm::TRestore::NotOriginal);
   QueryFile(ai.Path(), "DROP TABLE EXPORT_0_ORG");
-  data.RestorePesticide(1);
-  EXPECT_EQ(dialogs.Texts(TDialogKind::Warning),
-            QStringList({"The restore table \"EXPORT_0_ORG\" is not present in the selected AI db. \r\nValues "
-                         "cannot be restored."}));
-  EXPECT_TRUE(dialogs.Texts(TDialogKind::Confirmation).isEmpty());
+  EXPECT_EQ(data.RestorePesticide(1), Tdm::TRestore::NoRestoreTable);
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
 }
 
 TEST_F(Tables, DatasetEditsAppendsAndDeletesReachTheFileAndRequeryKeepsThePlace) {
