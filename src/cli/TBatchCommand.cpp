@@ -9,7 +9,6 @@
 #include "core/data/TDataSet.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
-#include "core/report/uSafeWrite.h"
 #include "core/report/uValueText.h"
 
 #include <QDateTime>
@@ -54,11 +53,8 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   if (const int code = CheckRunArguments(parser); code != 0) return code;
   const QString path = SourcePath(parser);
   const QString out = parser.value(QStringLiteral("out"));
-  if (parser.isSet(QStringLiteral("out"))) {
-    if (out.isEmpty()) return Fail(2, QStringLiteral("batch: --out needs a file name"));
-    if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser) << path); !refusal.isEmpty())
-      return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
-  } else if (!by_.empty())
+  if (const int code = CheckOutput(parser, {path}); code != 0) return code;
+  if (!parser.isSet(QStringLiteral("out")) && !by_.empty())
     return Fail(2, QStringLiteral("batch: --by sets the summary sheet of the workbook: it needs --out"));
 
   TSession session;

@@ -1,6 +1,7 @@
 #include "cli/TDatabaseCommand.h"
 
 #include "cli/TSession.h"
+#include "core/report/uSafeWrite.h"
 
 void TDatabaseCommand::AddDatabaseOptions(QCommandLineParser& parser) const {
   parser.addOption({QStringLiteral("main"), QStringLiteral("Main database file."), QStringLiteral("FILE")});
@@ -37,4 +38,13 @@ QStringList TDatabaseCommand::DatabaseFiles(const QCommandLineParser& parser) co
   QStringList files{parser.value(QStringLiteral("main"))};
   if (withAI_) files << parser.value(QStringLiteral("ai"));
   return files;
+}
+
+int TDatabaseCommand::CheckOutput(const QCommandLineParser& parser, const QStringList& inputs) const {
+  if (!parser.isSet(QStringLiteral("out"))) return 0;
+  const QString out = parser.value(QStringLiteral("out"));
+  if (out.isEmpty()) return Fail(2, QStringLiteral("%1: --out needs a file name").arg(QLatin1String(Name())));
+  if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser) + inputs); !refusal.isEmpty())
+    return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
+  return 0;
 }

@@ -22,6 +22,9 @@ class TDatabaseCommand : public TCommand {
   int OpenDatabases(const QCommandLineParser& parser, TSession& session) const;
   // The database files the options name, which no output may replace.
   QStringList DatabaseFiles(const QCommandLineParser& parser) const;
+  // When --out is given: exit code 2 for an empty name, 1 for a file that is
+  // one of the databases or `inputs`, or no regular file; 0 otherwise.
+  int CheckOutput(const QCommandLineParser& parser, const QStringList& inputs = {}) const;
 
  private:
   bool withAI_;

@@ -68,10 +68,8 @@ void TExportCommand::AddOptions(QCommandLineParser& parser) {
 
 int TExportCommand::Execute(const QCommandLineParser& parser) {
   if (const int code = CheckRequired(parser, {{"pra", "NAME"}, {"out", "FILE"}}); code != 0) return code;
+  if (const int code = CheckOutput(parser); code != 0) return code;
   const QString out = parser.value(QStringLiteral("out"));
-  if (out.isEmpty()) return Fail(2, QStringLiteral("export: --out needs a file name"));
-  if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser)); !refusal.isEmpty())
-    return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
 
   TSession session;
   if (const int code = OpenDatabases(parser, session); code != 0) return code;

@@ -3,7 +3,6 @@
 #include "cli/TSession.h"
 #include "core/model/TPRA.h"
 #include "core/report/uExport.h"
-#include "core/report/uSafeWrite.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -47,12 +46,8 @@ void TSummaryCommand::AddOptions(QCommandLineParser& parser) {
 int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   if (const int code = CheckRunArguments(parser); code != 0) return code;
   if (by_.empty()) by_.push_back(skCrop);
+  if (const int code = CheckOutput(parser, {SourcePath(parser)}); code != 0) return code;
   const QString out = parser.value(QStringLiteral("out"));
-  if (parser.isSet(QStringLiteral("out"))) {
-    if (out.isEmpty()) return Fail(2, QStringLiteral("summary: --out needs a file name"));
-    if (const QString refusal = WriteRefusal(out, DatabaseFiles(parser) << SourcePath(parser)); !refusal.isEmpty())
-      return Fail(1, QStringLiteral("cannot write \"%1\": %2").arg(out, refusal));
-  }
   TSession session;
   if (const int code = PrepareRun(parser, session); code != 0) return code;
   const TVariableList& catalogue = session.Manager.Service->VariableList;

@@ -144,3 +144,18 @@ void TCalcFixture::Set(TTopic& topic, std::initializer_list<std::pair<const char
     topic.SetValue(QLatin1String(name), value);
   }
 }
+
+TReferenceCopies CopyReferenceDatabases(const QTemporaryDir& dir) {
+  TReferenceCopies copies{dir.filePath(QStringLiteral("main.sqlite")), dir.filePath(QStringLiteral("ai.sqlite"))};
+  const std::pair<const char*, QString*> files[] = {{ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", &copies.Main},
+                                                    {ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", &copies.AI}};
+  for (const auto& [from, to] : files) {
+    if (!QFile::copy(QLatin1String(from), *to)) {
+      ADD_FAILURE() << "cannot copy " << from;
+      *to = QString();
+      continue;
+    }
+    QFile::setPermissions(*to, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  return copies;
+}

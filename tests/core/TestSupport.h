@@ -47,6 +47,13 @@ class TFixtureFile {
 QVariant QueryFile(const QString& path, const QString& sql);
 QStringList ColumnsOf(const QString& path, const QString& table);
 
+// Writable copies of the built reference databases in `dir`; empty paths
+// (and a test failure) when a copy fails.
+struct TReferenceCopies {
+  QString Main, AI;
+};
+TReferenceCopies CopyReferenceDatabases(const QTemporaryDir& dir);
+
 // A small catalogue and item tables: enough variables to exercise topics,
 // choice groups, optional values, constants and defaults.
 extern const char* const MainFixtureSql;

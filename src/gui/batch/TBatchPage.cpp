@@ -587,7 +587,7 @@ void TBatchPage::RunBatch() {
       // The results at a glance, before the workbook is asked for; the grid
       // lets go of the last run's cases before they are freed.
       manager_->BatchPRAs.swap(pras);
-      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), &cases, RunTitle(choices));
+      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), cases, RunTitle(choices));
       pcASB->setCurrentWidget(results_);
     }
   }

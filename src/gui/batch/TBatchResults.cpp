@@ -12,7 +12,6 @@
 #include <QChart>
 #include <QChartView>
 #include <QCursor>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QHorizontalStackedBarSeries>
@@ -294,34 +293,17 @@ void TBatchResultsView::ShowGroup(const std::vector<TSummaryKey>& by, const QStr
 }
 
 void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source,
-                                const std::vector<TBatchCase>* cases, const QString& title) {
+                                const std::vector<TBatchCase>& cases, const QString& title) {
   proxy_->SetRows({});
   group_->hide();
   allCases_->hide();
   model_->SetPRAs(pras);
-  // Without the run's cases, what the PRAs tell of them (no year, no area).
-  auto run = std::make_shared<std::vector<TBatchCase>>();
-  if (cases && cases->size() == pras.size()) {
-    *run = *cases;
-  } else {
-    for (const auto& p : pras) {
-      TBatchCase c;
-      c.Location = p->Location;
-      c.Farm = p->Farm;
-      c.Plot = p->Plot;
-      c.Crop = p->Crop;
-      c.Pesticide = p->PesticideName;
-      if (p->AiId != 0) c.PeId = p->AiId;
-      run->push_back(std::move(c));
-    }
-  }
-  cases_ = run;
+  cases_ = std::make_shared<const std::vector<TBatchCase>>(cases);
   std::vector<TCaseClasses> classes;
   classes.reserve(pras.size());
   for (const auto& p : pras)
     classes.push_back(CaseClasses(*p));
-  summary_->SetRun(cases_, std::move(classes),
-                   title.isEmpty() ? QStringLiteral("Source: %1").arg(QFileInfo(source).fileName()) : title);
+  summary_->SetRun(cases_, std::move(classes), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());
   source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));

@@ -59,11 +59,10 @@ class TBatchResultsView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchResultsView(QWidget* parent = nullptr);
-  // The cases of a run on `source`. With the run's `cases` (in the order of
-  // `pras`) the summary has their years and areas; `title` names the source,
-  // scheme and scenarios for the trend chart.
-  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source = QString(),
-               const std::vector<TBatchCase>* cases = nullptr, const QString& title = QString());
+  // The cases of a run on `source` and their PRAs, in the same order;
+  // `title` names the source, scheme and scenarios for the trend chart.
+  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source,
+               const std::vector<TBatchCase>& cases, const QString& title);
   // Another source was opened: the cases shown are still those of the run
   // on the previous one, and say so.
   void MarkPreviousSource();

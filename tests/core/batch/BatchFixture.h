@@ -23,12 +23,9 @@ struct BatchFixture : ::testing::Test {
   TManager manager{data};
 
   void SetUp() override {
-    main = dir.filePath("main.sqlite");
-    ai = dir.filePath("ai.sqlite");
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
-    for (const QString& f : {main, ai})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+    const TReferenceCopies copies = CopyReferenceDatabases(dir);
+    main = copies.Main;
+    ai = copies.AI;
     // A dose range open at the top, as the examples of the range message have it.
     ASSERT_TRUE(TOtherProgram(main).Run("UPDATE variable SET range_max = NULL WHERE name = 'MSTACKED'"));
     ASSERT_TRUE(manager.ConnectMainDatabase(main));

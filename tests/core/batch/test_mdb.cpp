@@ -148,15 +148,11 @@ TEST(MdbReader, AnAccessFileWithoutApplicationsIsNoBatchSource) {
   if (!HaveSamples()) GTEST_SKIP() << "no sample .mdb files: run scripts/fetch-test-data.sh " ZELVAN_TEST_MDB;
   TRecordingDialogs dialogs;
   QTemporaryDir dir;
-  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
-  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
-  for (const QString& f : {main, ai})
-    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+  const TReferenceCopies copies = CopyReferenceDatabases(dir);
   Tdm data;
   TManager manager(data);
-  ASSERT_TRUE(manager.ConnectMainDatabase(main));
-  ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+  ASSERT_TRUE(manager.ConnectMainDatabase(copies.Main));
+  ASSERT_TRUE(manager.ConnectAIDatabase(copies.AI));
   const QString error = OpenBatchSource(data, manager, Sample("Monitor.mdb"), bkTavex);
   EXPECT_TRUE(error.contains("no table FLOW_PESTICIDE_AI")) << error;
   EXPECT_FALSE(data.aqryAPSbatch->Active());

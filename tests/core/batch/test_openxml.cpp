@@ -87,15 +87,11 @@ TEST(OpenXmlSource, TemplatesSavedByOtherProgramsGiveTheSameCasesAndReport) {
   ASSERT_FALSE(expected.Rows.empty());
 
   TRecordingDialogs dialogs;
-  const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
-  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
-  for (const QString& f : {main, ai})
-    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
+  const TReferenceCopies copies = CopyReferenceDatabases(dir);
   Tdm data;
   TManager manager(data);
-  ASSERT_TRUE(manager.ConnectMainDatabase(main));
-  ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+  ASSERT_TRUE(manager.ConnectMainDatabase(copies.Main));
+  ASSERT_TRUE(manager.ConnectAIDatabase(copies.AI));
   const auto report = [&](const QString& path) {
     EXPECT_EQ(OpenBatchSource(data, manager, path, bkSpreadsheet), QString()) << path.toStdString();
     std::vector<int> rows(data.aqryAPSbatch->RecordCount());

@@ -19,13 +19,9 @@ struct SafeDoseFixture : ::testing::Test {
   std::unique_ptr<TPRA> pra;
 
   void SetUp() override {
-    const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
-    for (const QString& f : {main, ai})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(manager.ConnectMainDatabase(main));
-    ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+    const TReferenceCopies copies = CopyReferenceDatabases(dir);
+    ASSERT_TRUE(manager.ConnectMainDatabase(copies.Main));
+    ASSERT_TRUE(manager.ConnectAIDatabase(copies.AI));
     pra = std::make_unique<TPRA>(manager.Service->VariableList);
     TPRALoader loader(data);
     loader.SelectPRA(*pra, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));

@@ -83,13 +83,9 @@ struct CatalogueLifetime : ::testing::Test {
   TManager manager{data};
 
   void SetUp() override {
-    const QString main = dir.filePath("main.sqlite"), ai = dir.filePath("ai.sqlite");
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-main.sqlite", main));
-    ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/zelvan-ai.sqlite", ai));
-    for (const QString& f : {main, ai})
-      QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner);
-    ASSERT_TRUE(manager.ConnectMainDatabase(main));
-    ASSERT_TRUE(manager.ConnectAIDatabase(ai));
+    const TReferenceCopies copies = CopyReferenceDatabases(dir);
+    ASSERT_TRUE(manager.ConnectMainDatabase(copies.Main));
+    ASSERT_TRUE(manager.ConnectAIDatabase(copies.AI));
   }
   // The reference PRA over that catalogue, loaded and calculated.
   std::unique_ptr<TPRA> Calculated(const TVariableList& catalogue) {
