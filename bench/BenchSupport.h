@@ -44,7 +44,7 @@ inline std::unique_ptr<TPRA> MakeCase(const TVariableList& catalogue, const TPRA
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
     pra->SetTopicId(t, reference.GetTopicId(t));
   loader.LoadItems(*pra);
-  TTopic& ap = *pra->ApplicationTopic;
+  TTopic& ap = pra->ApplicationTopic;
   const double m = 100 + i % 900;
   ap.SetValue(QStringLiteral("M"), m);
   ap.SetValue(QStringLiteral("MSTACKED"), 2 * m);

@@ -38,7 +38,7 @@ void CalculateAllReferencePRA(benchmark::State& state) {
   TPRA& pra = *Reference().manager.CurrentPRA;
   for (auto _ : state) {
     pra.CalculateAll(false);
-    benchmark::DoNotOptimize(pra.Aquatic->Result.RiskClass1);
+    benchmark::DoNotOptimize(pra.Aquatic.Result.RiskClass1);
   }
 }
 BENCHMARK(CalculateAllReferencePRA);
@@ -59,7 +59,7 @@ void CreateAndDestroyPRA(benchmark::State& state) {
   const TVariableList& catalogue = Reference().manager.Service->VariableList;
   for (auto _ : state) {
     TPRA pra(catalogue);
-    benchmark::DoNotOptimize(pra.Aquatic.get());
+    benchmark::DoNotOptimize(&pra.Aquatic);
   }
 }
 BENCHMARK(CreateAndDestroyPRA);

@@ -35,7 +35,7 @@ QJsonObject ValuesObject(const std::vector<TVariableValue*>& values) {
 
 std::vector<TVariableValue*> ScenarioValues(const TAssessment& a) {
   std::vector<TVariableValue*> values;
-  for (TVariableValue& v : a.Scenario->Values)
+  for (TVariableValue& v : a.Scenario.Values)
     values.push_back(&v);
   return values;
 }
@@ -126,7 +126,7 @@ QJsonArray TAssessCommand::Assessments(const TPRA& pra) {
     const TResultNames etr = ResultNames(area);
     const auto etrObject = [&](const char* name) -> QJsonValue {
       if (!name) return QJsonValue::Null;
-      const TVariableValue* v = a.Scenario->FindValue(QLatin1String(name));
+      const TVariableValue* v = a.Scenario.FindValue(QLatin1String(name));
       return QJsonObject{{"name", QLatin1String(name)}, {"value", v ? JsonNumber(v->Value) : QJsonValue()}};
     };
     // A fresh PRA's result holds no message lists until its first calculation.
@@ -210,7 +210,7 @@ void TAssessCommand::PrintText(const TPRA& pra, const QJsonArray& assessments) {
     const TAssessment& as = *pra.GetAssessment(AreaOrder[i]);
     const TResultNames etr = ResultNames(AreaOrder[i]);
     const auto row = [&](const char* name, int riskClass, bool first) {
-      const TVariableValue* v = as.Scenario->FindValue(QLatin1String(name));
+      const TVariableValue* v = as.Scenario.FindValue(QLatin1String(name));
       const QString value = v ? ValueText(*v) : QStringLiteral("-");
       const QString risk = !a[QLatin1String("calculated")].toBool() ? QStringLiteral("not calculated")
                            : v && v->Value == UNDEFINED_VALUE       ? QStringLiteral("Error!")

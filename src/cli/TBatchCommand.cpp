@@ -162,7 +162,7 @@ void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) 
     const TAssessment& a = *pra.GetAssessment(area);
     const TResultNames names = ResultNames(area);
     const auto ratio = [&](const char* name) {
-      const TVariableValue* v = name ? a.Scenario->FindValue(name) : nullptr;
+      const TVariableValue* v = name ? a.Scenario.FindValue(name) : nullptr;
       return v ? v->Value : UNDEFINED_VALUE;
     };
     const double etr1 = ratio(names.Etr1), etr2 = ratio(names.Etr2);

@@ -72,7 +72,7 @@ int TSafeDoseCommand::Execute(const QCommandLineParser& parser) {
     return 0;
   }
   Out() << QStringLiteral("dose M now: %1 %2\n")
-               .arg(ValueText(dose.M, *pra.ApplicationTopic->FindValue("M")->Variable), dose.Unit);
+               .arg(ValueText(dose.M, *pra.ApplicationTopic.FindValue("M")->Variable), dose.Unit);
   for (const TAreaSafeDose& a : dose.Areas)
     Out() << QStringLiteral("%1 no risk%2; possible risk%3\n")
                  .arg(TopicTypeToName(a.Area), -12)

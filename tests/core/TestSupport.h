@@ -88,9 +88,9 @@ class TCalcFixture {
   explicit TCalcFixture(const QString& extraSql = QString());
   ~TCalcFixture();
   TPRA& pra() { return *manager->CurrentPRA; }
-  TTopic& PE() { return *pra().PesticideTopic; }
-  TTopic& AP() { return *pra().ApplicationTopic; }
-  TTopic& Scenario(int area) { return *pra().GetAssessment(area)->Scenario; }
+  TTopic& PE() { return pra().PesticideTopic; }
+  TTopic& AP() { return pra().ApplicationTopic; }
+  TTopic& Scenario(int area) { return pra().GetAssessment(area)->Scenario; }
   // Stores each (name, value) into the topic.
   static void Set(TTopic& topic, std::initializer_list<std::pair<const char*, double>> values);
 

@@ -169,10 +169,10 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("100 cases run"));
     QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Aquatic ETR1"));
     // Each ratio as the Home panels write it, coloured by its class.
-    const TPRA& first = *w->Manager().BatchPRAs.front();
-    const double etr = first.Aquatic->Scenario->GetValue("ETRWATER_A");
+    TPRA& first = *w->Manager().BatchPRAs.front();
+    const double etr = first.Aquatic.Scenario.GetValue("ETRWATER_A");
     QCOMPARE(model.index(0, 6).data().toString(), FormatETR(etr));
-    QCOMPARE(model.index(0, 6).data(Qt::ToolTipRole).toString(), RiskClassText(first.Aquatic->Result.RiskClass1));
+    QCOMPARE(model.index(0, 6).data(Qt::ToolTipRole).toString(), RiskClassText(first.Aquatic.Result.RiskClass1));
     // The chart counts every case once per area.
     for (const auto& area : model.ClassCounts())
       QCOMPARE(area[0] + area[1] + area[2] + area[3], 100);

@@ -89,7 +89,7 @@ class TestResults : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<QLabel>(*w, "lblResults2")->palette().color(QPalette::Window), QColor(0x8FB7CF));
 
     const TPRA& pra = *w->Manager().CurrentPRA;
-    const TAssessment& a = *pra.Aquatic;
+    const TAssessment& a = pra.Aquatic;
     const QStringList captions = {"type", "topic", "name", "label", "value", "unit", "description"};
     auto* summary = Find<QTableWidget>(*w, "sgOutputVarVals");
     auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
@@ -100,7 +100,7 @@ class TestResults : public QObject, public TMainWindowFixture {
     // The summary lists the scenario's outputs and hidden values; the values
     // grid the pesticide, application and scenario values but no hidden one.
     QStringList outputs, all = {QString()};
-    for (const TVariableValue& v : a.Scenario->Values)
+    for (const TVariableValue& v : a.Scenario.Values)
       if (v.Variable->VarType == vtOutput || v.Variable->VarType == vtInpHid) outputs << v.Variable->Name;
     QCOMPARE(Column(*summary, 2).mid(1), outputs);
     QCOMPARE(Row(*values, 1), QStringList({"", "", "", "Pesticide:", "", "", "Chlorpyrifos"}));
@@ -108,7 +108,7 @@ class TestResults : public QObject, public TMainWindowFixture {
     QVERIFY(!types.contains("INPHID"));
     QVERIFY(types.contains("INTER") && types.contains("OUTPUT") && types.contains("INPUT"));
     QVERIFY(!Column(*summary, 0).contains("INTER"));
-    const TVariableValue* ctot = a.Scenario->FindValue("CTOT");
+    const TVariableValue* ctot = a.Scenario.FindValue("CTOT");
     const int row = Column(*values, 2).indexOf("CTOT");
     QVERIFY(row > 1);
     QCOMPARE(Row(*values, row).mid(0, 6),
@@ -149,7 +149,7 @@ class TestResults : public QObject, public TMainWindowFixture {
     const QStringList named = {QStringLiteral("Chlorpyrifos, vegetables"),
                                pra.PesticideName,
                                pra.ApplicationName,
-                               pra.Aquatic->Scenario->Name,
+                               pra.Aquatic.Scenario.Name,
                                QStringLiteral("Zelvan %1.%2 Build").arg(ZELVAN_VERSION_MAJOR).arg(ZELVAN_VERSION_MINOR),
                                QFileInfo(main).fileName(),
                                QFileInfo(ai).fileName(),
@@ -330,10 +330,10 @@ class TestResults : public QObject, public TMainWindowFixture {
       pra.GetTopic(t)->CopyLoaded(*w->Manager().CurrentPRA->GetTopic(t));
     // The half-life of the water-sediment system only feeds the averages over
     // time: without it the inputs are incomplete, yet the acute ratio comes out.
-    pra.PesticideTopic->SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
+    pra.PesticideTopic.SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
     pra.CalculateAll(false);
-    QVERIFY(pra.Aquatic->Scenario->IsUndefined("ETRWATER_A"));
-    pra.Aquatic->Calculate(); // forced
+    QVERIFY(pra.Aquatic.Scenario.IsUndefined("ETRWATER_A"));
+    pra.Aquatic.Calculate(); // forced
     TRiskProfile profile;
     profile.SetPRA(pra, {ttAquatic});
     bool forced = false;
@@ -346,8 +346,8 @@ class TestResults : public QObject, public TMainWindowFixture {
     Start();
     ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
     TPRA& pra = *w->Manager().CurrentPRA;
-    pra.PesticideTopic->AddMessage(QStringLiteral("pesticide message"));
-    pra.Groundwater->Scenario->AddMessage(QStringLiteral("scenario message"));
+    pra.PesticideTopic.AddMessage(QStringLiteral("pesticide message"));
+    pra.Groundwater.Scenario.AddMessage(QStringLiteral("scenario message"));
     ShowResults(ttGroundwater);
     auto* log = Find<QPlainTextEdit>(*w, "mmLog");
     QCOMPARE(log->toPlainText().split('\n'), QStringList({"Errors occured!", QString(38, '-'), "Pesticide",

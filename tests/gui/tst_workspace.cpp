@@ -177,10 +177,10 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
 
     Type(depth, QStringLiteral("0.15"));
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
-    QCOMPARE(w->Manager().EditPRA->Aquatic->Scenario->FindValue("H")->Value, 0.15);
+    QCOMPARE(w->Manager().EditPRA->Aquatic.Scenario.FindValue("H")->Value, 0.15);
     Find<QAction>(*w, "actPageHome")->trigger();
     QVERIFY(Panel(ttAquatic)->lblETR1->text() != before); // a shallower ditch: a higher concentration
-    QCOMPARE(w->Manager().CurrentPRA->Aquatic->Scenario->FindValue("H")->Value, 0.15);
+    QCOMPARE(w->Manager().CurrentPRA->Aquatic.Scenario.FindValue("H")->Value, 0.15);
   }
 
   void komEnteredGivesKoc() {
@@ -192,7 +192,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     // The same variable has an editor in every area group that needs it.
     QVERIFY(Editor("PE_box_right", "frameINPUT_PE_GW", "KOM"));
     Type(kom, QStringLiteral("100"));
-    QCOMPARE(w->Manager().EditPRA->PesticideTopic->FindValue("KOC")->Value, 172.4);
+    QCOMPARE(w->Manager().EditPRA->PesticideTopic.FindValue("KOC")->Value, 172.4);
     QCOMPARE(kom->lblChoice->text(), QStringLiteral("(1)"));
     QVERIFY(kom->BuildHint().startsWith("variable \n\r name: KOM \n\r descr: "));
     QVERIFY(kom->BuildHint().endsWith("\n\r value: 100.00"));
@@ -366,7 +366,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(w->findChildren<TframeVariableData*>().size(), before);
     // The editors are bound to the new page PRA.
     TframeVariableData* m = Editor("AP_box_left", "frameINPUT_AP_AQ", "M");
-    QCOMPARE(m->VariableValue, w->Manager().EditPRA->ApplicationTopic->FindValue("M"));
+    QCOMPARE(m->VariableValue, w->Manager().EditPRA->ApplicationTopic.FindValue("M"));
     // An INPHID variable never gets an editor; a scenario variable of one area gets one.
     QCOMPARE(w->findChildren<TframeVariableData*>(QStringLiteral("frameVariable_PECGW_GW")).size(), 0);
     QCOMPARE(w->findChildren<TframeVariableData*>(QStringLiteral("frameVariable_CFISH")).size(), 1);
@@ -419,9 +419,9 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     choice.Setup(&pra, ttAquatic, data->aqryAQ2);
     data->aqryAQ2->Open();
     choice.lkpScen->SetKeyValue(2);
-    QCOMPARE(pra.Aquatic->Scenario->Name, QStringLiteral("Ditch, Mediterranean"));
+    QCOMPARE(pra.Aquatic.Scenario.Name, QStringLiteral("Ditch, Mediterranean"));
     QCOMPARE(pra.AqId, 2);
-    QCOMPARE(pra.Aquatic->Scenario->FindValue("T")->Value, 293.15);
+    QCOMPARE(pra.Aquatic.Scenario.FindValue("T")->Value, 293.15);
     QVERIFY(!choice.RefreshLeds()); // no pesticide or application yet
     QVERIFY(choice.ledSC->Lit());
     QVERIFY(!choice.ledAP->Lit());
@@ -613,7 +613,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<TLookupCombo>(*w, "lkpNT")->currentIndex(), -1);
     QCOMPARE(Panel(ttNTA)->lblETR1->text(), QStringLiteral("n.a."));
     QVERIFY(!Panel(ttNTA)->ledSC->Lit());
-    QCOMPARE(w->Manager().CurrentPRA->NTA->Scenario->Name, QString());
+    QCOMPARE(w->Manager().CurrentPRA->NTA.Scenario.Name, QString());
 
     // A file that is no pesticide database: refused by name; the working one
     // stays open and everything on screen as it was.
@@ -710,7 +710,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Start();
     QCOMPARE(data->aqryBE->RecordCount() > 0, true);
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    QCOMPARE(w->Manager().CurrentPRA->Bees->Scenario->FindValue("EF_B")->Value, 40.0);
+    QCOMPARE(w->Manager().CurrentPRA->Bees.Scenario.FindValue("EF_B")->Value, 40.0);
   }
   // The saved row of a PRA, one column.
   QVariant PRAColumn(const QString& pra, const char* column) {

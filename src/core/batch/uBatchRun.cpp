@@ -132,12 +132,12 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   auto known = pesticides_.find(given);
   if (known == pesticides_.end()) {
     auto loaded = std::make_unique<TPRA>(catalogue_);
-    if (peId == 0 || !loader_->LoadById(*loaded->PesticideTopic, peId)) loaded.reset();
+    if (peId == 0 || !loader_->LoadById(loaded->PesticideTopic, peId)) loaded.reset();
     known = pesticides_.emplace(given, std::move(loaded)).first;
   }
   const bool pesticideFound = known->second != nullptr;
   if (pesticideFound) {
-    pra->PesticideTopic->CopyLoaded(*known->second->PesticideTopic);
+    pra->PesticideTopic.CopyLoaded(known->second->PesticideTopic);
     pra->SetTopicId(ttPesticide, peId);
   }
   for (size_t t = 0; t < items.size(); ++t)
@@ -145,7 +145,7 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
       pra->GetTopic(items[t].first)->CopyLoaded(*chosen_->GetTopic(items[t].first));
       pra->SetTopicId(items[t].first, items[t].second);
     }
-  TTopic& ap = *pra->ApplicationTopic;
+  TTopic& ap = pra->ApplicationTopic;
   const std::pair<const char*, const std::optional<double>*> values[] = {
       {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},
       {"DRIFTDITCH", &c.DriftDitch}};
@@ -154,7 +154,7 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   pra->PRAName = QStringLiteral("Application Scenario - batch");
   pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
   pra->AiId = peId;
-  pra->PesticideName = pesticideFound ? pra->PesticideTopic->Name : QString();
+  pra->PesticideName = pesticideFound ? pra->PesticideTopic.Name : QString();
   // In the order of the items; an area without its scenario says so.
   const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices_.AquaticName},
                                                        {&pra->TerrestrialName, &choices_.TerrestrialName},
@@ -175,7 +175,7 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   for (size_t t = 1; t < items.size(); ++t)
     if (!found_[t]) {
       TAssessment& a = *pra->GetAssessment(items[t].first);
-      a.Scenario->ClearOutputs();
+      a.Scenario.ClearOutputs();
       a.Result = TCalcResultRec();
     }
   return pra;

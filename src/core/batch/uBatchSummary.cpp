@@ -80,7 +80,7 @@ TCaseClasses CaseClasses(const TPRA& pra) {
     const TAssessment& assessment = *pra.GetAssessment(area);
     const TResultNames names = ResultNames(area);
     const auto ratio = [&](const char* name) {
-      const TVariableValue* v = name ? assessment.Scenario->FindValue(QLatin1String(name)) : nullptr;
+      const TVariableValue* v = name ? assessment.Scenario.FindValue(QLatin1String(name)) : nullptr;
       return v ? v->Value : UNDEFINED_VALUE;
     };
     classes[a] =

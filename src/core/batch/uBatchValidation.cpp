@@ -85,7 +85,7 @@ TBatchValidation ValidateBatchSource(Tdm& data, const TDataSet& source, const st
   if (report.isEmpty()) {
     const TTopicLoader loader(data);
     TPRA working(catalogue);
-    TTopic& pesticide = *working.PesticideTopic;
+    TTopic& pesticide = working.PesticideTopic;
     const int idColumn = source.FieldIndex(QStringLiteral("pesticide_id"));
     const int nameColumn = source.FieldIndex(QStringLiteral("pesticide"));
     const auto column = [&](const char* name) { return source.FieldIndex(QLatin1String(name)); };

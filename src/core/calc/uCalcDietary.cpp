@@ -5,7 +5,7 @@
 void CalcDietary(TPRA& pra, TCalcResultRec& result) {
   RunModel(pra, result, ttDietary, [&pra](TModel& m) {
     TTopic &PE = m.PE, &DI = m.SC;
-    TTopic& AQ = *pra.Aquatic->Scenario;
+    TTopic& AQ = pra.Aquatic.Scenario;
     // A user value takes precedence over the one copied from the other area.
     DeriveValues(pra, QStringLiteral("PECGW"), false);
     const TFloat cgw = m.IsUndefined<"PECGW_U">(DI) ? m.Get<"PECGW_GW">(DI) : m.Get<"PECGW_U">(DI);

@@ -17,8 +17,8 @@ TDerivation DerivationOf(const QString& name) {
 }
 
 void Derive(TPRA& pra, TDerivation rule) {
-  TTopic& PE = *pra.PesticideTopic;
-  TTopic& DI = *pra.Dietary->Scenario;
+  TTopic& PE = pra.PesticideTopic;
+  TTopic& DI = pra.Dietary.Scenario;
   TModel m(pra, DI);
   switch (rule) {
   case drKOM:
@@ -39,12 +39,12 @@ void Derive(TPRA& pra, TDerivation rule) {
     if (!m.IsUndefined<"KS">(PE)) m.Set<"DT50S">(PE, TFloat(LN2) / m.Get<"KS">(PE));
     break;
   case drPECGW: {
-    TTopic& GW = *pra.Groundwater->Scenario;
+    TTopic& GW = pra.Groundwater.Scenario;
     m.Set<"PECGW_GW">(DI, !m.IsUndefined<"PECGW">(GW) ? m.Get<"PECGW">(GW) : TFloat(UNDEFINED_VALUE));
     break;
   }
   case drPECNWATER: {
-    TTopic& AQ = *pra.Aquatic->Scenario;
+    TTopic& AQ = pra.Aquatic.Scenario;
     m.Set<"PECNWATER_AQ">(DI, !m.IsUndefined<"PECNWATER">(AQ) ? m.Get<"PECNWATER">(AQ) : TFloat(UNDEFINED_VALUE));
     break;
   }
@@ -57,8 +57,8 @@ void DeriveByRule(TPRA& pra, TDerivation rule, bool clearMessages) {
   if (rule == drNone && !clearMessages) return; // most variables start no rule
   try {
     if (clearMessages)
-      for (TTopic* t : {pra.Aquatic->Scenario.get(), pra.Groundwater->Scenario.get(), pra.Terrestrial->Scenario.get(),
-                        pra.Dietary->Scenario.get(), pra.PesticideTopic.get(), pra.ApplicationTopic.get()})
+      for (TTopic* t : {&pra.Aquatic.Scenario, &pra.Groundwater.Scenario, &pra.Terrestrial.Scenario,
+                        &pra.Dietary.Scenario, &pra.PesticideTopic, &pra.ApplicationTopic})
         t->ClearMessages();
     Derive(pra, rule);
   } catch (const std::exception&) {

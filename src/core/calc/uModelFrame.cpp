@@ -3,7 +3,7 @@
 #include "core/model/TPRA.h"
 
 TModel::TModel(TPRA& pra, TTopic& scenario)
-    : PRA(pra), PE(*pra.PesticideTopic), AP(*pra.ApplicationTopic), SC(scenario) {}
+    : PRA(pra), PE(pra.PesticideTopic), AP(pra.ApplicationTopic), SC(scenario) {}
 
 void TModel::CalcAdiFromNoael() {
   if (!IsUndefined<"NOAEL_T_M">(PE) && !IsUndefined<"EF_M">(PE))
@@ -30,7 +30,7 @@ TResultNames ResultNames(int area) {
 
 void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::function<void(TModel&)>& formulas) {
   const TResultNames etr = ResultNames(area);
-  TTopic& scenario = *pra.GetAssessment(area)->Scenario;
+  TTopic& scenario = pra.GetAssessment(area)->Scenario;
   TModel model(pra, scenario);
   result.RiskClass1 = 0;
   result.RiskClass2 = 0;

@@ -16,19 +16,19 @@ constexpr const auto& Areas = HomeAreaOrder;
 class TEvaluator {
  public:
   TEvaluator(const TPRA& base, const TVariableList& catalogue) : base_(base), work_(catalogue) {
-    m_ = base.ApplicationTopic->FindValue("M")->Value;
-    const TVariableValue* stacked = base.ApplicationTopic->FindValue("MSTACKED");
+    m_ = base.ApplicationTopic.FindValue("M")->Value;
+    const TVariableValue* stacked = base.ApplicationTopic.FindValue("MSTACKED");
     mStacked_ = stacked ? stacked->Value : UNDEFINED_VALUE;
   }
   // The ETR's value at factor f (undefined: -9999).
   double Etr(double f, int area, const char* name) {
     for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
       work_.GetTopic(t)->CopyLoaded(*base_.GetTopic(t));
-    work_.ApplicationTopic->SetValue("M", m_ * f);
-    if (mStacked_ != UNDEFINED_VALUE) work_.ApplicationTopic->SetValue("MSTACKED", mStacked_ * f);
+    work_.ApplicationTopic.SetValue("M", m_ * f);
+    if (mStacked_ != UNDEFINED_VALUE) work_.ApplicationTopic.SetValue("MSTACKED", mStacked_ * f);
     work_.CalculateAll(false);
     ++Evaluations;
-    const TVariableValue* v = work_.GetAssessment(area)->Scenario->FindValue(name);
+    const TVariableValue* v = work_.GetAssessment(area)->Scenario.FindValue(name);
     return v ? v->Value : UNDEFINED_VALUE;
   }
   double M() const { return m_; }
@@ -111,7 +111,7 @@ void Combine(TDoseLimit& into, const TDoseLimit& limit, bool& first) {
 
 TSafeDose ComputeSafeDose(const TPRA& pra, const TVariableList& catalogue) {
   TSafeDose result;
-  const TVariableValue* m = pra.ApplicationTopic->FindValue("M");
+  const TVariableValue* m = pra.ApplicationTopic.FindValue("M");
   if (m) result.Unit = m->Variable->Unit;
   result.M = m ? m->Value : UNDEFINED_VALUE;
   result.HasDose = m && m->Value != UNDEFINED_VALUE && m->Value > 0;
@@ -122,7 +122,7 @@ TSafeDose ComputeSafeDose(const TPRA& pra, const TVariableList& catalogue) {
     TAreaSafeDose a;
     a.Area = area;
     const TResultNames names = ResultNames(area);
-    const TTopic& scenario = *pra.GetAssessment(area)->Scenario;
+    const TTopic& scenario = pra.GetAssessment(area)->Scenario;
     bool firstAreaNo = true, firstAreaPossible = true;
     for (const char* name : {names.Etr1, names.Etr2}) {
       if (!name) continue;

@@ -36,12 +36,12 @@ TAssessment::TAssessment(TPRA* pra, TTopicType area, const TVariableList& catalo
     : PRA(pra), PesticideValues(pesticideTopic, &pesticideTopic->Layout->RequiredBy(area)),
       ApplicationValues(applicationTopic, &applicationTopic->Layout->RequiredBy(area)),
       Scenario(pra, catalogue, area, block), TopicType(area), PesticideCount(static_cast<int>(PesticideValues.size())),
-      ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario->Count) {}
+      ApplicationCount(static_cast<int>(ApplicationValues.size())), ScenarioCount(Scenario.Count) {}
 
 void TAssessment::GetInputData(TInputDataRec& rec) const {
-  rec.Pesticide = Count(*PRA->PesticideTopic, TopicType);
-  rec.Application = Count(*PRA->ApplicationTopic, TopicType);
-  rec.Scenario = Count(*Scenario, TopicType);
+  rec.Pesticide = Count(PRA->PesticideTopic, TopicType);
+  rec.Application = Count(PRA->ApplicationTopic, TopicType);
+  rec.Scenario = Count(Scenario, TopicType);
   const bool restComplete =
       rec.Application.Filled == rec.Application.Total && rec.Scenario.Filled == rec.Scenario.Total;
   if (restComplete && rec.Pesticide.Filled == rec.Pesticide.Total)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/model/TCalcRecords.h"
-#include "core/model/TInPlace.h"
 #include "core/model/TTopic.h"
 
 #include <memory>
@@ -63,7 +62,7 @@ class TAssessment {
   TPRA* PRA;                    // not owned
   TValueList PesticideValues;   // the pesticide values the area requires
   TValueList ApplicationValues; // the application values the area requires
-  TInPlace<TTopic> Scenario;
+  TTopic Scenario;
   TTopicType TopicType;
   int PesticideCount;
   int ApplicationCount;

@@ -1,5 +1,7 @@
 #include "core/model/TPRA.h"
 
+#include <utility>
+
 #include "core/base/TDialogs.h"
 #include "core/calc/uCalc.h"
 #include "core/model/TVariableList.h"
@@ -16,24 +18,32 @@ int ValueCount(const TVariableList& catalogue) {
 TPRA::TPRA(const TVariableList& catalogue)
     : catalogue_(catalogue.Share()), values_(ValueCount(catalogue)),
       PesticideTopic(this, catalogue, ttPesticide, values_), ApplicationTopic(this, catalogue, ttApplication, values_),
-      Aquatic(this, ttAquatic, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
-      Terrestrial(this, ttTerrestrial, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
-      Bees(this, ttBees, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
-      NTA(this, ttNTA, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
-      Groundwater(this, ttGroundwater, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_),
-      Dietary(this, ttDietary, catalogue, PesticideTopic.get(), ApplicationTopic.get(), values_) {}
+      Aquatic(this, ttAquatic, catalogue, &PesticideTopic, &ApplicationTopic, values_),
+      Terrestrial(this, ttTerrestrial, catalogue, &PesticideTopic, &ApplicationTopic, values_),
+      Bees(this, ttBees, catalogue, &PesticideTopic, &ApplicationTopic, values_),
+      NTA(this, ttNTA, catalogue, &PesticideTopic, &ApplicationTopic, values_),
+      Groundwater(this, ttGroundwater, catalogue, &PesticideTopic, &ApplicationTopic, values_),
+      Dietary(this, ttDietary, catalogue, &PesticideTopic, &ApplicationTopic, values_) {}
 
-TAssessment* TPRA::GetAssessment(int topicType) const {
-  if (IsAreaTopicType(topicType)) return (this->*TopicTypeInfoOf(topicType)->Assessment).get();
+TAssessment* TPRA::GetAssessment(int topicType) {
+  return const_cast<TAssessment*>(std::as_const(*this).GetAssessment(topicType));
+}
+
+const TAssessment* TPRA::GetAssessment(int topicType) const {
+  if (IsAreaTopicType(topicType)) return &(this->*TopicTypeInfoOf(topicType)->Assessment);
   ShowError(QStringLiteral("error: Can not get Assessment for this TopicType: function TPRA.GetAssessment(TopicType "
                            ": TTopicType): TAssessment;"));
   return nullptr;
 }
 
-TTopic* TPRA::GetTopic(int topicType) const {
-  if (IsAreaTopicType(topicType)) return GetAssessment(topicType)->Scenario.get();
-  if (topicType == ttPesticide) return PesticideTopic.get();
-  if (topicType == ttApplication) return ApplicationTopic.get();
+TTopic* TPRA::GetTopic(int topicType) {
+  return const_cast<TTopic*>(std::as_const(*this).GetTopic(topicType));
+}
+
+const TTopic* TPRA::GetTopic(int topicType) const {
+  if (IsAreaTopicType(topicType)) return &GetAssessment(topicType)->Scenario;
+  if (topicType == ttPesticide) return &PesticideTopic;
+  if (topicType == ttApplication) return &ApplicationTopic;
   ShowError(QStringLiteral("error: function TPRA.GetTopic(TopicType : TTopicType): TAssessment;"));
   return nullptr;
 }
@@ -42,8 +52,12 @@ void TPRA::GetInputData(int topicType, TInputDataRec& rec) const {
   if (const TAssessment* a = GetAssessment(topicType)) a->GetInputData(rec);
 }
 
-std::array<TAssessment*, AREA_COUNT> TPRA::Assessments() const {
-  return {Aquatic.get(), Terrestrial.get(), Bees.get(), NTA.get(), Groundwater.get(), Dietary.get()};
+std::array<TAssessment*, AREA_COUNT> TPRA::Assessments() {
+  return {&Aquatic, &Terrestrial, &Bees, &NTA, &Groundwater, &Dietary};
+}
+
+std::array<const TAssessment*, AREA_COUNT> TPRA::Assessments() const {
+  return {&Aquatic, &Terrestrial, &Bees, &NTA, &Groundwater, &Dietary};
 }
 
 int* TPRA::TopicIdField(int topicType) {
@@ -63,7 +77,7 @@ void TPRA::SetTopicId(int topicType, int id) {
 void TPRA::CalculateAll(bool force) {
   const auto assessments = Assessments();
   for (TAssessment* a : assessments)
-    a->Scenario->ClearOutputs();
+    a->Scenario.ClearOutputs();
   for (TAssessment* a : assessments) {
     TInputDataRec rec;
     a->GetInputData(rec);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/model/TAssessment.h"
-#include "core/model/TInPlace.h"
 
 #include <array>
 #include <memory>
@@ -21,20 +20,20 @@ class TPRA {
   // its variables live as long as the PRA's values name them.
   const TVariableList& Catalogue() const { return *catalogue_; }
 
-  // Held in place: a PRA is one block for itself and one for its values,
-  // not one per topic, assessment or value.
+  // Plain members: a PRA is one block for itself and one for its values,
+  // not one per topic, assessment or value; a const PRA has const topics.
  private:
   std::shared_ptr<const TVariableList> catalogue_; // first: everything after it refers to its variables
   TValueBlock values_;                             // before the topics: they place their values in it
  public:
-  TInPlace<TTopic> PesticideTopic;
-  TInPlace<TTopic> ApplicationTopic;
-  TInPlace<TAssessment> Aquatic;
-  TInPlace<TAssessment> Terrestrial;
-  TInPlace<TAssessment> Bees;
-  TInPlace<TAssessment> NTA;
-  TInPlace<TAssessment> Groundwater;
-  TInPlace<TAssessment> Dietary;
+  TTopic PesticideTopic;
+  TTopic ApplicationTopic;
+  TAssessment Aquatic;
+  TAssessment Terrestrial;
+  TAssessment Bees;
+  TAssessment NTA;
+  TAssessment Groundwater;
+  TAssessment Dietary;
 
   QString PRAName, PesticideName, ApplicationName, AquaticName, TerrestrialName, BeesName, NTAName, GroundwaterName,
       DietaryName;
@@ -43,15 +42,18 @@ class TPRA {
   int PraId = 0, ApId = 0, AiId = 0, AqId = 0, TeId = 0, GwId = 0, DiId = 0, BeId = 0, NtId = 0;
 
   // The area's assessment (0..5); otherwise an error message and nullptr.
-  TAssessment* GetAssessment(int topicType) const;
+  TAssessment* GetAssessment(int topicType);
+  const TAssessment* GetAssessment(int topicType) const;
   // The area's scenario topic (0..5), the pesticide (6) or application (7)
   // topic; otherwise an error message and nullptr.
-  TTopic* GetTopic(int topicType) const;
+  TTopic* GetTopic(int topicType);
+  const TTopic* GetTopic(int topicType) const;
   void GetInputData(int topicType, TInputDataRec& rec) const;
   // The six assessments in calculation order: aquatic, terrestrial, bees, NTA,
   // groundwater, dietary (an array: every calculation asks, and a list
   // would be an allocation each time).
-  std::array<TAssessment*, AREA_COUNT> Assessments() const;
+  std::array<TAssessment*, AREA_COUNT> Assessments();
+  std::array<const TAssessment*, AREA_COUNT> Assessments() const;
   // Clears the OUTPUT values of the six scenarios, then calculates every
   // assessment whose inputs are complete (every one when forced).
   void CalculateAll(bool force);

@@ -48,7 +48,6 @@ class TTopicTypeSet {
 class TAssessment;
 class TPRA;
 struct TCalcResultRec;
-template <class T> class TInPlace;
 
 // The facts of one topic type, in one table indexed by the type (0..7); the
 // functions below and ResultNames, TPRA::GetAssessment, TPRA::GetTopicId and
@@ -76,7 +75,7 @@ struct TTopicTypeInfo {
   // (nullptr for the pesticide and the application).
   int TPRA::*IdField;
   QString TPRA::*NameField;
-  TInPlace<TAssessment> TPRA::*Assessment;
+  TAssessment TPRA::*Assessment;
 };
 // The row of a topic type; nullptr outside 0..7.
 const TTopicTypeInfo* TopicTypeInfoOf(int topicType);

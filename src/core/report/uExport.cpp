@@ -43,7 +43,7 @@ std::vector<TPlanRow> RowPlan(const TPRA& pra) {
   for (const TAreaBlock& block : Blocks) {
     plan.push_back({block.Area, -1});
     const TAssessment& a = *pra.GetAssessment(block.Area);
-    const TTopic& sc = *a.Scenario;
+    const TTopic& sc = a.Scenario;
     const auto addScenario = [&](auto keep) {
       for (int i = 0; i < sc.Count; ++i)
         if (keep(sc.Values[i].Variable->VarType)) plan.push_back({block.Area, i});
@@ -54,8 +54,8 @@ std::vector<TPlanRow> RowPlan(const TPRA& pra) {
       for (int i : indexes)
         if (t.Values[i].Variable->VarType != vtInpHid) plan.push_back({topic, i});
     };
-    addList(ttPesticide, pra.PesticideTopic->Layout->RequiredBy(block.Area));
-    addList(ttApplication, pra.ApplicationTopic->Layout->RequiredBy(block.Area));
+    addList(ttPesticide, pra.PesticideTopic.Layout->RequiredBy(block.Area));
+    addList(ttApplication, pra.ApplicationTopic.Layout->RequiredBy(block.Area));
     addScenario([](int t) { return t == vtInput || t == vtInter; });
   }
   return plan;

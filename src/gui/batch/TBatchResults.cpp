@@ -103,7 +103,7 @@ void TBatchResultsModel::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras)
       const TResultNames names = ResultNames(Areas[a]);
       const char* ratio[] = {names.Etr1, names.Etr2};
       for (int r = 0; r < 2; ++r) {
-        const TVariableValue* v = ratio[r] ? assessment.Scenario->FindValue(QLatin1String(ratio[r])) : nullptr;
+        const TVariableValue* v = ratio[r] ? assessment.Scenario.FindValue(QLatin1String(ratio[r])) : nullptr;
         row.Etr[a][r] = v ? v->Value : UNDEFINED_VALUE;
       }
       row.Class[a][0] = assessment.Result.RiskClass1;

@@ -83,7 +83,7 @@ void TRiskProfile::SetPRA(const TPRA& pra, const std::vector<int>& areas) {
     const TResultNames names = ResultNames(area);
     for (const char* name : {names.Etr1, names.Etr2}) {
       if (!name) continue;
-      const TVariableValue* v = a.Scenario->FindValue(name);
+      const TVariableValue* v = a.Scenario.FindValue(name);
       const QString label = QStringLiteral("%1 %2").arg(TopicTypeToName(area), QLatin1String(name));
       if (!v || v->Value == UNDEFINED_VALUE || !std::isfinite(v->Value))
         bars.push_back({label, UNDEFINED_VALUE, false, false});

@@ -131,14 +131,14 @@ void TfrCompareResults::ShowAssessment(const TPRA& pra, int area) {
   const TAssessment* a = pra.GetAssessment(area);
   if (!a) return;
   std::vector<const TVariableValue*> rows;
-  for (const TVariableValue& v : a->Scenario->Values)
+  for (const TVariableValue& v : a->Scenario.Values)
     if (v.Variable->VarType == vtInpHid || v.Variable->VarType == vtOutput) rows.push_back(&v);
   ResultRowCount = static_cast<int>(rows.size());
   for (const TVariableValue* v : a->PesticideValues)
     if (v->Variable->VarType != vtInpHid) rows.push_back(v);
   for (const TVariableValue* v : a->ApplicationValues)
     if (v->Variable->VarType != vtInpHid) rows.push_back(v);
-  for (const TVariableValue& v : a->Scenario->Values)
+  for (const TVariableValue& v : a->Scenario.Values)
     if (v.Variable->VarType == vtInput || v.Variable->VarType == vtInter) rows.push_back(&v);
   sgData->setRowCount(static_cast<int>(rows.size()));
   QFont bold = sgData->font();

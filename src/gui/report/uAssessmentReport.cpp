@@ -4,11 +4,11 @@
 #include "core/calc/uSafeDose.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/uSafeDoseText.h"
 #include "core/report/uSafeWrite.h"
 #include "core/report/uValueText.h"
 #include "gui/app/uUtils.h"
 #include "gui/report/TRiskProfile.h"
-#include "core/report/uSafeDoseText.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
@@ -45,7 +45,7 @@ bool IsCalculated(double value) {
 // "calculated", "forced: inputs incomplete" or "not calculated".
 QString AreaState(const TAssessment& a) {
   const TResultNames names = ResultNames(a.TopicType);
-  const TVariableValue* v = a.Scenario->FindValue(QLatin1String(names.Etr1));
+  const TVariableValue* v = a.Scenario.FindValue(QLatin1String(names.Etr1));
   if (!v || !IsCalculated(v->Value)) return QStringLiteral("not calculated");
   TInputDataRec input;
   a.GetInputData(input);
@@ -55,7 +55,7 @@ QString AreaState(const TAssessment& a) {
 // The ratio as the Home panel shows it, with its class.
 QString RatioCells(const TAssessment& a, const char* name, int riskClass) {
   if (!name) return QStringLiteral("<td></td><td></td>");
-  const TVariableValue* v = a.Scenario->FindValue(QLatin1String(name));
+  const TVariableValue* v = a.Scenario.FindValue(QLatin1String(name));
   if (!v || !IsCalculated(v->Value)) return QStringLiteral("<td>%1: –</td><td>not calculated</td>").arg(name);
   return QStringLiteral("<td>%1 = %2</td><td>%3</td>")
       .arg(QLatin1String(name), FormatETR(v->Value), RiskClassText(riskClass));
@@ -146,18 +146,17 @@ QString PRASection(const TPRA& pra, int index, const TVariableList& catalogue, b
 
   html += QStringLiteral("<h3>Pesticide: %1</h3>").arg(Esc(ItemName(pra, ttPesticide)));
   html += QStringLiteral("<p>Provenance of the values: not recorded in the pesticide database.</p>");
-  html += ValuesTable(Inputs(*pra.PesticideTopic));
+  html += ValuesTable(Inputs(pra.PesticideTopic));
   html += QStringLiteral("<h3>Application scheme: %1</h3>").arg(Esc(ItemName(pra, ttApplication)));
-  html += ValuesTable(Inputs(*pra.ApplicationTopic));
+  html += ValuesTable(Inputs(pra.ApplicationTopic));
 
   for (TTopicType area : HomeAreaOrder) {
     const TAssessment& a = *pra.GetAssessment(area);
     html += QStringLiteral("<h3>%1: %2 (%3)</h3>").arg(TopicTypeToName(area), Esc(ItemName(pra, area)), AreaState(a));
-    html += QStringLiteral("<p><b>Scenario inputs</b></p>") + ValuesTable(Inputs(*a.Scenario));
-    html += QStringLiteral("<p><b>Results</b></p>") + ValuesTable(Results(*a.Scenario));
+    html += QStringLiteral("<p><b>Scenario inputs</b></p>") + ValuesTable(Inputs(a.Scenario));
+    html += QStringLiteral("<p><b>Results</b></p>") + ValuesTable(Results(a.Scenario));
     QStringList messages;
-    for (const QStringList* list :
-         {&pra.PesticideTopic->Messages, &pra.ApplicationTopic->Messages, &a.Scenario->Messages})
+    for (const QStringList* list : {&pra.PesticideTopic.Messages, &pra.ApplicationTopic.Messages, &a.Scenario.Messages})
       messages << *list;
     if (!messages.isEmpty())
       html +=
@@ -277,7 +276,7 @@ QString AssessmentReportHtml(const std::vector<const TPRA*>& pras, const TVariab
         html += QStringLiteral("<tr><td>%1 %2</td>").arg(TopicTypeToName(area), QLatin1String(name));
         for (const TPRA* pra : pras) {
           const TAssessment& a = *pra->GetAssessment(area);
-          const TVariableValue* v = a.Scenario->FindValue(QLatin1String(name));
+          const TVariableValue* v = a.Scenario.FindValue(QLatin1String(name));
           const int riskClass = name == names.Etr1 ? a.Result.RiskClass1 : a.Result.RiskClass2;
           html += v && IsCalculated(v->Value)
                       ? QStringLiteral("<td>%1 (%2)</td>").arg(FormatETR(v->Value), RiskClassText(riskClass))

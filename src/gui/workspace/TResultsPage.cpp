@@ -188,10 +188,10 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
                           QStringLiteral("Application scheme"),
                           orDash(pra.ApplicationName),
                           QStringLiteral("Scenario (%1)").arg(TopicTypeToName(area)),
-                          orDash(a->Scenario->Name)};
+                          orDash(a->Scenario.Name)};
 
   int row = 0;
-  for (const TVariableValue& v : a->Scenario->Values)
+  for (const TVariableValue& v : a->Scenario.Values)
     if (v.Variable->VarType == vtInpHid || v.Variable->VarType == vtOutput) AddResultRow(*sgOutputVarVals, ++row, v);
 
   row = 1;
@@ -206,7 +206,7 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
   addValues(a->PesticideValues);
   addValues(a->ApplicationValues);
   std::vector<const TVariableValue*> scenario;
-  for (const TVariableValue& v : a->Scenario->Values)
+  for (const TVariableValue& v : a->Scenario.Values)
     scenario.push_back(&v);
   addValues(scenario);
 
@@ -219,9 +219,9 @@ void TResultsPage::ShowResults(const TPRA& pra, int area, const QString& areaTit
     }
 
   QStringList log = {QStringLiteral("Errors occured!"), QString(38, QLatin1Char('-'))};
-  const std::pair<const char*, const QStringList*> topics[] = {{"Pesticide", &pra.PesticideTopic->Messages},
-                                                               {"Application", &pra.ApplicationTopic->Messages},
-                                                               {"Scenario", &a->Scenario->Messages}};
+  const std::pair<const char*, const QStringList*> topics[] = {{"Pesticide", &pra.PesticideTopic.Messages},
+                                                               {"Application", &pra.ApplicationTopic.Messages},
+                                                               {"Scenario", &a->Scenario.Messages}};
   for (const auto& [caption, messages] : topics)
     if (!messages->isEmpty()) log << QLatin1String(caption) << *messages;
   if (log.size() < 3) {

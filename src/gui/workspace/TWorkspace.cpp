@@ -186,14 +186,13 @@ void TWorkspace::BindVariableFrames(TPRA* pra) {
     return;
   }
   for (int area = 0; area < AREA_COUNT; ++area) {
-    const TAssessment& a = *pra->GetAssessment(area);
+    TAssessment& a = *pra->GetAssessment(area);
     std::vector<TVariableValue*> scenario;
-    for (TVariableValue& v : a.Scenario->Values)
+    for (TVariableValue& v : a.Scenario.Values)
       scenario.push_back(&v);
-    BindValues(a.Scenario.get(), scenario, BoxFor(toScenario, area));
-    BindValues(pra->PesticideTopic.get(), {a.PesticideValues.begin(), a.PesticideValues.end()},
-               BoxFor(toPesticide, area));
-    BindValues(pra->ApplicationTopic.get(), {a.ApplicationValues.begin(), a.ApplicationValues.end()},
+    BindValues(&a.Scenario, scenario, BoxFor(toScenario, area));
+    BindValues(&pra->PesticideTopic, {a.PesticideValues.begin(), a.PesticideValues.end()}, BoxFor(toPesticide, area));
+    BindValues(&pra->ApplicationTopic, {a.ApplicationValues.begin(), a.ApplicationValues.end()},
                BoxFor(toApplication, area));
   }
   // The editors show the rows the page PRA now holds.
@@ -281,8 +280,8 @@ void TWorkspace::UpdateAssessmentInfo() {
     const TVariableValue* v = topic.FindValue(name);
     return v ? v->Value : UNDEFINED_VALUE;
   };
-  pages_[ttDietary]->ShowDerivedValues(value(*pra.Groundwater->Scenario, QStringLiteral("PECGW")),
-                                       value(*pra.Aquatic->Scenario, QStringLiteral("PECNWATER")));
+  pages_[ttDietary]->ShowDerivedValues(value(pra.Groundwater.Scenario, QStringLiteral("PECGW")),
+                                       value(pra.Aquatic.Scenario, QStringLiteral("PECNWATER")));
   NoteChoices();
 }
 

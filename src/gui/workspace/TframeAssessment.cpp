@@ -205,8 +205,8 @@ bool TframeAssessment::RefreshPanel() {
   TAssessment* a = pra.GetAssessment(AssessmentType);
   const TResultNames names = ResultNames(AssessmentType);
   const TEtrHints hints = HintsOf(AssessmentType);
-  const double etr1 = a->Scenario->GetValue(QLatin1String(names.Etr1));
-  const double etr2 = names.Etr2 ? a->Scenario->GetValue(QLatin1String(names.Etr2)) : UNDEFINED_VALUE;
+  const double etr1 = a->Scenario.GetValue(QLatin1String(names.Etr1));
+  const double etr2 = names.Etr2 ? a->Scenario.GetValue(QLatin1String(names.Etr2)) : UNDEFINED_VALUE;
   lblETR1->setToolTip(QLatin1String(hints.First));
   if (hints.Second) lblETR2->setToolTip(QLatin1String(hints.Second));
   const auto show = [&](double etr, int riskClass, QLabel* label, QLabel* square, int& shown) {

@@ -290,7 +290,7 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   loader.LoadItems(reference);
   TBatchChoices choices = ChoicesOf(reference);
   choices.AquaticName = reference.AquaticName;
-  TTopic& ap = *reference.ApplicationTopic;
+  TTopic& ap = reference.ApplicationTopic;
   const auto text = [](double v) { return QString::number(v, 'g', 17); };
   // Case 1 repeats the scheme's own values; case 2 changes the dose and
   // leaves the rest to the scheme; case 3 has no pesticide.
@@ -310,8 +310,8 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
 
   reference.CalculateAll(false);
   for (int area = 0; area < AREA_COUNT; ++area) {
-    const TTopic& expected = *reference.GetAssessment(area)->Scenario;
-    const TTopic& got = *pras[0]->GetAssessment(area)->Scenario;
+    const TTopic& expected = reference.GetAssessment(area)->Scenario;
+    const TTopic& got = pras[0]->GetAssessment(area)->Scenario;
     for (int i = 0; i < expected.Count; ++i)
       EXPECT_EQ(got.Values[i].Value, expected.Values[i].Value) << area << " " << expected.Values[i].Variable->Name;
   }
@@ -322,8 +322,8 @@ TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   EXPECT_EQ(pras[0]->AquaticName, reference.AquaticName);
   EXPECT_EQ(pras[0]->TerrestrialName, "");
   EXPECT_EQ(pras[1]->Plot, "P2");
-  EXPECT_EQ(pras[1]->ApplicationTopic->GetValue("M"), 123.0);
-  EXPECT_EQ(pras[1]->ApplicationTopic->GetValue("DT"), ap.GetValue("DT")); // the scheme's
+  EXPECT_EQ(pras[1]->ApplicationTopic.GetValue("M"), 123.0);
+  EXPECT_EQ(pras[1]->ApplicationTopic.GetValue("DT"), ap.GetValue("DT")); // the scheme's
   EXPECT_EQ(pras[2]->AiId, 0);
   EXPECT_EQ(pras[2]->PesticideName, "");
 
@@ -391,24 +391,24 @@ TEST_F(BatchFixture, AnAreaWhoseScenarioIsNotChosenIsNotCalculated) {
   ASSERT_TRUE(RunBatch(data, cases, all, manager.Service->VariableList, nullptr, full));
   ASSERT_TRUE(RunBatch(data, cases, some, manager.Service->VariableList, nullptr, partial));
   for (TTopicType area : HomeAreaOrder) {
-    const TAssessment& got = *partial[0]->GetAssessment(area);
-    const TAssessment& chosen = *full[0]->GetAssessment(area);
+    TAssessment& got = *partial[0]->GetAssessment(area);
+    TAssessment& chosen = *full[0]->GetAssessment(area);
     const TResultNames names = ResultNames(area);
     if (area == ttTerrestrial || area == ttBees) {
       // Catalogue defaults complete these areas, yet nothing is calculated.
-      EXPECT_NE(chosen.Scenario->GetValue(names.Etr1), UNDEFINED_VALUE) << area;
-      EXPECT_EQ(got.Scenario->GetValue(names.Etr1), UNDEFINED_VALUE) << area;
+      EXPECT_NE(chosen.Scenario.GetValue(names.Etr1), UNDEFINED_VALUE) << area;
+      EXPECT_EQ(got.Scenario.GetValue(names.Etr1), UNDEFINED_VALUE) << area;
       if (names.Etr2) {
-        EXPECT_EQ(got.Scenario->GetValue(names.Etr2), UNDEFINED_VALUE) << area;
+        EXPECT_EQ(got.Scenario.GetValue(names.Etr2), UNDEFINED_VALUE) << area;
       }
       EXPECT_EQ(got.Result.RiskClass1, 0) << area;
       EXPECT_EQ(got.Result.RiskClass2, 0) << area;
       EXPECT_EQ(got.Result.ScenarioMessages, nullptr) << area; // as a PRA never calculated
     } else {
       // The chosen areas keep every value they have when all are chosen.
-      for (int i = 0; i < chosen.Scenario->Count; ++i)
-        EXPECT_EQ(got.Scenario->Values[i].Value, chosen.Scenario->Values[i].Value)
-            << area << " " << chosen.Scenario->Values[i].Variable->Name;
+      for (int i = 0; i < chosen.Scenario.Count; ++i)
+        EXPECT_EQ(got.Scenario.Values[i].Value, chosen.Scenario.Values[i].Value)
+            << area << " " << chosen.Scenario.Values[i].Variable->Name;
     }
   }
   EXPECT_EQ(partial[0]->AquaticName, "my aquatic");

@@ -81,8 +81,8 @@ TEST_F(Aquatic, WorkedExampleToFiveSignificantDigits) {
                                                      {"ETRWATER_C", 0.20456}};
   for (const auto& [name, value] : expected)
     EXPECT_TRUE(SameToFiveDigits(Value(AQ(), name), value)) << name;
-  EXPECT_EQ(pra().Aquatic->Result.RiskClass1, 1);
-  EXPECT_EQ(pra().Aquatic->Result.RiskClass2, 1);
+  EXPECT_EQ(pra().Aquatic.Result.RiskClass1, 1);
+  EXPECT_EQ(pra().Aquatic.Result.RiskClass2, 1);
   EXPECT_TRUE(AQ().Messages.isEmpty());
 }
 
@@ -93,10 +93,10 @@ TEST_F(Aquatic, AZeroFlowVelocityEndsTheFormulasWithAMessage) {
   // The fault comes first; the undefined ratios read by the frame follow.
   ASSERT_FALSE(AQ().Messages.isEmpty());
   EXPECT_EQ(AQ().Messages.first(), "Floating point division by zero");
-  EXPECT_EQ(*pra().Aquatic->Result.ScenarioMessages, AQ().Messages);
-  EXPECT_EQ(Value(AQ(), "TRES"), 10);             // intermediate values keep the last run's
-  EXPECT_EQ(Value(AQ(), "ETRWATER_A"), -9999);    // results were cleared and not computed again
-  EXPECT_EQ(pra().Aquatic->Result.RiskClass1, 1); // an undefined ETR falls in class 1
+  EXPECT_EQ(*pra().Aquatic.Result.ScenarioMessages, AQ().Messages);
+  EXPECT_EQ(Value(AQ(), "TRES"), 10);            // intermediate values keep the last run's
+  EXPECT_EQ(Value(AQ(), "ETRWATER_A"), -9999);   // results were cleared and not computed again
+  EXPECT_EQ(pra().Aquatic.Result.RiskClass1, 1); // an undefined ETR falls in class 1
 }
 
 TEST_F(Aquatic, SingleOrSameDayApplicationsTakeTheFirstConcentration) {
@@ -141,7 +141,7 @@ TEST_F(Aquatic, ChronicRatioFollowsTheDefinedNoEffectConcentrations) {
   pra().CalculateAll(true);
   EXPECT_TRUE(std::isinf(Value(AQ(), "NEC_W_A")));
   EXPECT_EQ(Value(AQ(), "ETRWATER_A"), 0);
-  EXPECT_EQ(pra().Aquatic->Result.RiskClass1, 1);
+  EXPECT_EQ(pra().Aquatic.Result.RiskClass1, 1);
 }
 
 TEST_F(Aquatic, AConstantOnAResultOverridesItForLaterSteps) {

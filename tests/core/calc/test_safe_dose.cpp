@@ -41,12 +41,12 @@ struct SafeDoseFixture : ::testing::Test {
     TPRA copy(manager.Service->VariableList);
     for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
       copy.GetTopic(t)->CopyLoaded(*pra->GetTopic(t));
-    const double m = pra->ApplicationTopic->GetValue("M");
-    copy.ApplicationTopic->SetValue("M", dose);
-    if (!pra->ApplicationTopic->IsUndefined("MSTACKED"))
-      copy.ApplicationTopic->SetValue("MSTACKED", pra->ApplicationTopic->GetValue("MSTACKED") * dose / m);
+    const double m = pra->ApplicationTopic.GetValue("M");
+    copy.ApplicationTopic.SetValue("M", dose);
+    if (!pra->ApplicationTopic.IsUndefined("MSTACKED"))
+      copy.ApplicationTopic.SetValue("MSTACKED", pra->ApplicationTopic.GetValue("MSTACKED") * dose / m);
     copy.CalculateAll(false);
-    return copy.GetAssessment(area)->Scenario->GetValue(name);
+    return copy.GetAssessment(area)->Scenario.GetValue(name);
   }
 };
 
@@ -55,8 +55,8 @@ struct SafeDoseFixture : ::testing::Test {
 TEST_F(SafeDoseFixture, BeesAreProportionalToTheDose) {
   Load();
   const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
-  const double m = pra->ApplicationTopic->GetValue("M");
-  const double etr = pra->Bees->Scenario->GetValue("ETRBEE");
+  const double m = pra->ApplicationTopic.GetValue("M");
+  const double etr = pra->Bees.Scenario.GetValue("ETRBEE");
   // ETRBEE = rate / (LD50 x EF_B): the dose at ETR 1 is M / ETR.
   const TAreaSafeDose& bees = Area(d, ttBees);
   ASSERT_TRUE(bees.NoRisk.Dose && bees.PossibleRisk.Dose);
@@ -88,7 +88,7 @@ TEST_F(SafeDoseFixture, EveryLimitFoundBracketsTheLineOnTheModels) {
 
 TEST_F(SafeDoseFixture, NotReachedAndNotCalculatedGiveNoDoseAndSayWhy) {
   Load(3); // 2,4-D: hardly any of it reaches groundwater
-  pra->Bees->Scenario->SetValue("EF_B", UNDEFINED_VALUE);
+  pra->Bees.Scenario.SetValue("EF_B", UNDEFINED_VALUE);
   pra->CalculateAll(false);
   const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
   const TAreaSafeDose& groundwater = Area(d, ttGroundwater);
@@ -100,7 +100,7 @@ TEST_F(SafeDoseFixture, NotReachedAndNotCalculatedGiveNoDoseAndSayWhy) {
   EXPECT_FALSE(bees.NoRisk.Dose);
   EXPECT_TRUE(bees.NoRisk.Reason.contains("not calculated")) << bees.NoRisk.Reason;
   // Nothing of the evaluations is left in the PRA.
-  EXPECT_TRUE(pra->Bees->Scenario->IsUndefined("ETRBEE"));
+  EXPECT_TRUE(pra->Bees.Scenario.IsUndefined("ETRBEE"));
 }
 
 // Copper oxychloride leaves four areas without a ratio: no overall limit may
@@ -126,7 +126,7 @@ TEST_F(SafeDoseFixture, NoOverallLimitWhileAnAreaIsNotCalculated) {
 // missing ratio could be the one that binds.
 TEST_F(SafeDoseFixture, AnAreaWithOneRatioMissingHasNoLimit) {
   Load();
-  pra->Aquatic->Scenario->SetValue("ETRWATER_C", UNDEFINED_VALUE);
+  pra->Aquatic.Scenario.SetValue("ETRWATER_C", UNDEFINED_VALUE);
   const TSafeDose d = ComputeSafeDose(*pra, manager.Service->VariableList);
   const TAreaSafeDose& aquatic = Area(d, ttAquatic);
   EXPECT_FALSE(aquatic.Calculated);
@@ -154,13 +154,13 @@ TEST_F(SafeDoseFixture, SentencesForForcedAndImplausibleLimits) {
   // Forced calculations: without the half-life of the water-sediment system
   // the aquatic inputs are incomplete, yet the acute ratio comes out; without
   // EF_B the bee ratio comes out as 0. Neither is calculated at other doses.
-  pra->PesticideTopic->SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
-  pra->Bees->Scenario->SetValue("EF_B", UNDEFINED_VALUE);
+  pra->PesticideTopic.SetValue("DT50_SYSTEM", UNDEFINED_VALUE);
+  pra->Bees.Scenario.SetValue("EF_B", UNDEFINED_VALUE);
   pra->CalculateAll(false);
-  pra->Aquatic->Calculate();
-  pra->Bees->Calculate();
-  ASSERT_FALSE(pra->Aquatic->Scenario->IsUndefined("ETRWATER_A"));
-  ASSERT_FALSE(pra->Bees->Scenario->IsUndefined("ETRBEE"));
+  pra->Aquatic.Calculate();
+  pra->Bees.Calculate();
+  ASSERT_FALSE(pra->Aquatic.Scenario.IsUndefined("ETRWATER_A"));
+  ASSERT_FALSE(pra->Bees.Scenario.IsUndefined("ETRBEE"));
   d = ComputeSafeDose(*pra, manager.Service->VariableList);
   for (int area : {ttAquatic, ttBees}) {
     const QString text = SafeDoseAreaText(d, area);

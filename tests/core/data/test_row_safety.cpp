@@ -94,10 +94,10 @@ TEST_F(RowSafety, LoadingByIdSeesEditsAndNewItems) {
   TPRA& p = pra();
   p.SetTopicId(ttApplication, alpha);
   loader.LoadItems(p);
-  EXPECT_EQ(p.ApplicationTopic->FindValue("M")->Value, 1234);
+  EXPECT_EQ(p.ApplicationTopic.FindValue("M")->Value, 1234);
   EXPECT_NE(loader.FindItem(ttApplication, "Brand new"), 0);
-  ASSERT_TRUE(TTopicLoader(data).LoadById(*p.ApplicationTopic, alpha));
-  EXPECT_EQ(p.ApplicationTopic->FindValue("M")->Value, 1234);
+  ASSERT_TRUE(TTopicLoader(data).LoadById(p.ApplicationTopic, alpha));
+  EXPECT_EQ(p.ApplicationTopic.FindValue("M")->Value, 1234);
 }
 
 TEST_F(RowSafety, AnItemTableWithoutItsColumnsRefusesTheDatabase) {

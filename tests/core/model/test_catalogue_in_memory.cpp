@@ -38,11 +38,11 @@ TEST(CatalogueInMemory, APRAOverItCalculatesAnAreaWithoutAnyDatabase) {
   ASSERT_TRUE(QSqlDatabase::connectionNames().isEmpty());
   auto pra = std::make_unique<TPRA>(*BeesCatalogue()); // the PRA keeps the catalogue alive
   EXPECT_EQ(pra->Catalogue().Count(), 6);
-  EXPECT_EQ(pra->Bees->ScenarioCount, 4);
-  EXPECT_EQ(pra->Aquatic->ScenarioCount, 0);
+  EXPECT_EQ(pra->Bees.ScenarioCount, 4);
+  EXPECT_EQ(pra->Aquatic.ScenarioCount, 0);
 
   TInputDataRec rec;
-  pra->Bees->GetInputData(rec);
+  pra->Bees.GetInputData(rec);
   EXPECT_EQ(rec.Status, 0); // the pesticide and the dose are missing; EF_B has its default
   EXPECT_EQ(rec.Pesticide.Missing, " LD50_T_BEE");
   EXPECT_EQ(rec.Application.Missing, " M");
@@ -54,17 +54,17 @@ TEST(CatalogueInMemory, APRAOverItCalculatesAnAreaWithoutAnyDatabase) {
   };
   const TCase cases[] = {{0.5, 10, 50, 0.001, 1}, {2, 4, 0.5, 1, 2}, {300, 1, 2, 150, 3}};
   for (const TCase& c : cases) {
-    pra->ApplicationTopic->SetValue("M", c.M);
-    pra->PesticideTopic->SetValue("LD50_T_BEE", c.LD50);
-    pra->Bees->Scenario->SetValue("EF_B", c.EFB);
-    pra->Bees->GetInputData(rec);
+    pra->ApplicationTopic.SetValue("M", c.M);
+    pra->PesticideTopic.SetValue("LD50_T_BEE", c.LD50);
+    pra->Bees.Scenario.SetValue("EF_B", c.EFB);
+    pra->Bees.GetInputData(rec);
     EXPECT_EQ(rec.Status, 1);
-    const TCalcResultRec result = pra->Bees->Calculate();
-    EXPECT_DOUBLE_EQ(pra->Bees->Scenario->GetValue("PECBEE"), c.M);
-    EXPECT_DOUBLE_EQ(pra->Bees->Scenario->GetValue("NECBEE"), c.LD50 * c.EFB);
-    EXPECT_NEAR(pra->Bees->Scenario->GetValue("ETRBEE"), c.Etr, 1e-12 * c.Etr);
+    const TCalcResultRec result = pra->Bees.Calculate();
+    EXPECT_DOUBLE_EQ(pra->Bees.Scenario.GetValue("PECBEE"), c.M);
+    EXPECT_DOUBLE_EQ(pra->Bees.Scenario.GetValue("NECBEE"), c.LD50 * c.EFB);
+    EXPECT_NEAR(pra->Bees.Scenario.GetValue("ETRBEE"), c.Etr, 1e-12 * c.Etr);
     EXPECT_EQ(result.RiskClass1, c.RiskClass) << c.M;
-    EXPECT_TRUE(pra->Bees->Scenario->Messages.isEmpty());
+    EXPECT_TRUE(pra->Bees.Scenario.Messages.isEmpty());
   }
   pra.reset();
   EXPECT_TRUE(dialogs.Shown.isEmpty());

@@ -119,7 +119,7 @@ struct CatalogueLifetime : ::testing::Test {
 
 TEST_F(CatalogueLifetime, ACatalogueAtAFreedOnesAddressCalculatesItsOwnValues) {
   const std::unique_ptr<TPRA> expected = Calculated(manager.Service->VariableList);
-  const TTopic& want = *expected->Aquatic->Scenario;
+  const TTopic& want = expected->Aquatic.Scenario;
   ASSERT_GT(want.FindValue("ETRWATER_A")->Value, 0);
 
   // The models resolve their names for the first catalogue's layouts, which
@@ -141,17 +141,17 @@ TEST_F(CatalogueLifetime, ACatalogueAtAFreedOnesAddressCalculatesItsOwnValues) {
   ASSERT_EQ(second.Layout(ttAquatic).Count(), want.Count + 1);
 
   const std::unique_ptr<TPRA> pra = Calculated(second);
-  const TTopic& got = *pra->Aquatic->Scenario;
+  const TTopic& got = pra->Aquatic.Scenario;
   for (int i = 0; i < want.Count; ++i) {
     const QString& name = want.Values[i].Variable->Name;
     EXPECT_EQ(got.FindValue(name)->Value, want.Values[i].Value) << name.toStdString();
   }
-  EXPECT_EQ(pra->Aquatic->Result.RiskClass1, expected->Aquatic->Result.RiskClass1);
+  EXPECT_EQ(pra->Aquatic.Result.RiskClass1, expected->Aquatic.Result.RiskClass1);
 }
 
 TEST_F(CatalogueLifetime, APRAKeepsItsCatalogueAfterTheManagerReplacedIt) {
   const std::unique_ptr<TPRA> pra = Calculated(manager.Service->VariableList);
-  const double etr = pra->Aquatic->Scenario->GetValue("ETRWATER_A");
+  const double etr = pra->Aquatic.Scenario.GetValue("ETRWATER_A");
   const std::weak_ptr<const TVariableList> old = manager.Service->Catalogue;
   // Another connection of the main database loads the catalogue again.
   ASSERT_TRUE(manager.ConnectMainDatabase(manager.ZelvanDatabaseName));
@@ -159,6 +159,6 @@ TEST_F(CatalogueLifetime, APRAKeepsItsCatalogueAfterTheManagerReplacedIt) {
   EXPECT_FALSE(old.expired()); // the PRA's share
   EXPECT_EQ(&pra->Catalogue(), old.lock().get());
   pra->CalculateAll(false);
-  EXPECT_EQ(pra->Aquatic->Scenario->GetValue("ETRWATER_A"), etr);
-  EXPECT_EQ(pra->Aquatic->Scenario->Values[0].Variable->Name, pra->Catalogue().Layout(ttAquatic).Variables()[0]->Name);
+  EXPECT_EQ(pra->Aquatic.Scenario.GetValue("ETRWATER_A"), etr);
+  EXPECT_EQ(pra->Aquatic.Scenario.Values[0].Variable->Name, pra->Catalogue().Layout(ttAquatic).Variables()[0]->Name);
 }

@@ -15,10 +15,10 @@ struct InputData : TConnectedFixture {
   }
   // Everything the aquatic area needs, the optional values left out.
   void FillAquatic() {
-    pra().PesticideTopic->SetValue("DT50S", 10);
-    pra().PesticideTopic->SetValue("KOC", 100);
-    pra().ApplicationTopic->SetValue("M", 500);
-    pra().Aquatic->Scenario->SetValue("V", 30);
+    pra().PesticideTopic.SetValue("DT50S", 10);
+    pra().PesticideTopic.SetValue("KOC", 100);
+    pra().ApplicationTopic.SetValue("M", 500);
+    pra().Aquatic.Scenario.SetValue("V", 30);
   }
 };
 
@@ -37,7 +37,7 @@ TEST_F(InputData, MissingNamesAreListedWithALeadingBlankEach) {
 }
 
 TEST_F(InputData, OneDefinedMemberOfAChoiceGroupFillsTheOther) {
-  pra().PesticideTopic->SetValue("KOM", 58);
+  pra().PesticideTopic.SetValue("KOM", 58);
   const TCountRec rec = Aquatic().Pesticide;
   EXPECT_EQ(rec.Missing, " DT50S");
   EXPECT_EQ(rec.Filled, 2);
@@ -52,12 +52,12 @@ TEST_F(InputData, OptionalValuesCountForTheOverallStatusOnlyOnThePesticideSide) 
   EXPECT_EQ(rec.Scenario.Status, 1);
   EXPECT_EQ(rec.Status, 0);
 
-  pra().ApplicationTopic->SetValue("APOPT", 1);
+  pra().ApplicationTopic.SetValue("APOPT", 1);
   rec = Aquatic();
   EXPECT_EQ(rec.Application.Status, 1);
   EXPECT_EQ(rec.Status, 2);
 
-  pra().PesticideTopic->SetValue("MMOL", 200);
+  pra().PesticideTopic.SetValue("MMOL", 200);
   EXPECT_EQ(Aquatic().Status, 1);
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 struct Topics : TConnectedFixture {
   void SetUp() override { Connect(); }
-  TTopic& aquatic() { return *pra().Aquatic->Scenario; }
+  TTopic& aquatic() { return pra().Aquatic.Scenario; }
 
   static QStringList NamesOf(const TTopic& topic) {
     QStringList names;
@@ -61,18 +61,18 @@ struct TFakeControl : TFieldValueControl {
 } // namespace
 
 TEST_F(Topics, EachTopicHoldsItsVariablesInCatalogueOrder) {
-  EXPECT_EQ(NamesOf(*pra().PesticideTopic), QStringList({"DT50S", "KOC", "KOM", "MMOL", "UNUSED"}));
-  EXPECT_EQ(NamesOf(*pra().ApplicationTopic), QStringList({"APOPT", "M", "N"}));
+  EXPECT_EQ(NamesOf(pra().PesticideTopic), QStringList({"DT50S", "KOC", "KOM", "MMOL", "UNUSED"}));
+  EXPECT_EQ(NamesOf(pra().ApplicationTopic), QStringList({"APOPT", "M", "N"}));
   EXPECT_EQ(NamesOf(aquatic()), QStringList({"CONV", "FOC", "V", "TMPX", "PECSW"}));
-  EXPECT_EQ(NamesOf(*pra().Bees->Scenario), QStringList({"BEEF"}));
-  EXPECT_EQ(NamesOf(*pra().Dietary->Scenario), QStringList({"PECGW_GW", "DIETX"}));
+  EXPECT_EQ(NamesOf(pra().Bees.Scenario), QStringList({"BEEF"}));
+  EXPECT_EQ(NamesOf(pra().Dietary.Scenario), QStringList({"PECGW_GW", "DIETX"}));
   // A pesticide variable no area requires is in the topic but in no assessment.
   for (TAssessment* a : pra().Assessments())
     for (const TVariableValue* v : a->PesticideValues)
       EXPECT_NE(v->Variable->Name, "UNUSED");
-  EXPECT_EQ(pra().Aquatic->PesticideCount, 4);
-  EXPECT_EQ(pra().Terrestrial->PesticideCount, 1);
-  EXPECT_EQ(pra().Aquatic->ScenarioCount, 5);
+  EXPECT_EQ(pra().Aquatic.PesticideCount, 4);
+  EXPECT_EQ(pra().Terrestrial.PesticideCount, 1);
+  EXPECT_EQ(pra().Aquatic.ScenarioCount, 5);
 }
 
 TEST_F(Topics, NewValuesStartWithConstantThenDefaultThenUndefined) {
@@ -163,28 +163,28 @@ TEST_F(Topics, LoadByIdUsesTheSecondDatasetAndLeavesAnUnknownIdAlone) {
   EXPECT_EQ(aquatic().Name, "Pond");
   EXPECT_EQ(aquatic().GetValue("FOC"), 0.1);
 
-  ASSERT_TRUE(TTopicLoader(data).LoadById(*pra().PesticideTopic, 1));
-  EXPECT_EQ(pra().PesticideTopic->Name, "Mobilin");
-  EXPECT_EQ(pra().PesticideTopic->Descr, "1-1-1");
-  EXPECT_EQ(pra().PesticideTopic->GetValue("KOC"), 20);
+  ASSERT_TRUE(TTopicLoader(data).LoadById(pra().PesticideTopic, 1));
+  EXPECT_EQ(pra().PesticideTopic.Name, "Mobilin");
+  EXPECT_EQ(pra().PesticideTopic.Descr, "1-1-1");
+  EXPECT_EQ(pra().PesticideTopic.GetValue("KOC"), 20);
 }
 
 TEST_F(Topics, BoundValueWritesThroughToTheFileAndClearsToNull) {
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
-  TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
-  TVariableValue* v = edit.Aquatic->Scenario->FindValue("V");
+  TTopicLoader::LoadFromRow(edit.Aquatic.Scenario, *data.aqryAQ);
+  TVariableValue* v = edit.Aquatic.Scenario.FindValue("V");
   TFakeControl control(data.aqryAQ, "V");
-  control.Attach(*edit.Aquatic->Scenario, v);
+  control.Attach(edit.Aquatic.Scenario, v);
 
-  edit.Aquatic->Scenario->SetValue("V", 42.5);
+  edit.Aquatic.Scenario.SetValue("V", 42.5);
   EXPECT_TRUE(v->Defined);
   EXPECT_EQ(control.colour, TValueColour::Defined);
   EXPECT_EQ(data.aqryAQ->AsFloat("V"), 42.5);
 
   // Close everything, then read the file through another connection.
   const QString path = main.Path();
-  edit.Aquatic->Scenario->DetachControl(*v, &control);
+  edit.Aquatic.Scenario.DetachControl(*v, &control);
   control.values.clear();
   control.topics.clear();
   manager.CurrentPRA.reset();
@@ -196,7 +196,7 @@ TEST_F(Topics, BoundValueWritesThroughToTheFileAndClearsToNull) {
 TEST_F(Topics, ClearingABoundValueWritesNullNeverTheSentinel) {
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
-  TTopic& topic = *edit.Aquatic->Scenario;
+  TTopic& topic = edit.Aquatic.Scenario;
   TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
   control.Attach(topic, topic.FindValue("V"));
@@ -210,18 +210,18 @@ TEST_F(Topics, ClearingABoundValueWritesNullNeverTheSentinel) {
   TPRA& editPra = *manager.EditPRA;
   TFakeControl kom(data.aqryAI, "KOM");
   ASSERT_TRUE(data.aqryAI->Locate("name", "Mobilin"));
-  kom.Attach(*editPra.PesticideTopic, editPra.PesticideTopic->FindValue("KOM"));
-  editPra.PesticideTopic->SetValue("KOM", UNDEFINED_VALUE);
+  kom.Attach(editPra.PesticideTopic, editPra.PesticideTopic.FindValue("KOM"));
+  editPra.PesticideTopic.SetValue("KOM", UNDEFINED_VALUE);
   EXPECT_EQ(kom.colour, TValueColour::UndefinedChoice);
   kom.tag = 1; // editors that colour themselves are left alone
-  editPra.PesticideTopic->SetValue("KOM", 11.6);
+  editPra.PesticideTopic.SetValue("KOM", 11.6);
   EXPECT_EQ(kom.colour, TValueColour::UndefinedChoice);
   EXPECT_EQ(QueryFile(ai.Path(), "SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Mobilin'").toDouble(), 11.6);
 }
 
 TEST_F(Topics, ABoundValueWhoseRowCannotBeWrittenKeepsTheField) {
   TPRA& edit = *manager.EditPRA;
-  TTopic& topic = *edit.Aquatic->Scenario;
+  TTopic& topic = edit.Aquatic.Scenario;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TTopicLoader::LoadFromRow(topic, *data.aqryAQ);
   TFakeControl control(data.aqryAQ, "V");
@@ -241,19 +241,19 @@ TEST_F(Topics, APRAGoingAwayLetsGoOfItsEditorsOnlyAndLoadingThroughAWritingEdito
   TPRA& edit = *manager.EditPRA;
   ASSERT_TRUE(data.aqryAQ->Locate("name", "Ditch"));
   TFakeControl conv(data.aqryAQ, "CONV");
-  conv.Attach(*edit.Aquatic->Scenario, edit.Aquatic->Scenario->FindValue("CONV"));
-  TTopicLoader::LoadFromRow(*edit.Aquatic->Scenario, *data.aqryAQ);
-  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("CONV"), 1000);
-  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("V"), 30);
-  EXPECT_EQ(edit.Aquatic->Scenario->GetValue("FOC"), 0.05); // NULL: the default
+  conv.Attach(edit.Aquatic.Scenario, edit.Aquatic.Scenario.FindValue("CONV"));
+  TTopicLoader::LoadFromRow(edit.Aquatic.Scenario, *data.aqryAQ);
+  EXPECT_EQ(edit.Aquatic.Scenario.GetValue("CONV"), 1000);
+  EXPECT_EQ(edit.Aquatic.Scenario.GetValue("V"), 30);
+  EXPECT_EQ(edit.Aquatic.Scenario.GetValue("FOC"), 0.05); // NULL: the default
   EXPECT_EQ(data.aqryAQ->AsFloat("CONV"), 1000);
 
   // Editors on two topics of one PRA and on another PRA's value.
   auto other = std::make_unique<TPRA>(manager.Service->VariableList);
   TFakeControl kept(data.aqryAQ, "V"), gone(data.aqryAI, "KOM");
-  kept.Attach(*pra().Aquatic->Scenario, pra().Aquatic->Scenario->FindValue("V"));
-  gone.Attach(*other->PesticideTopic, other->PesticideTopic->FindValue("KOM"));
-  gone.Attach(*other->Aquatic->Scenario, other->Aquatic->Scenario->FindValue("V"));
+  kept.Attach(pra().Aquatic.Scenario, pra().Aquatic.Scenario.FindValue("V"));
+  gone.Attach(other->PesticideTopic, other->PesticideTopic.FindValue("KOM"));
+  gone.Attach(other->Aquatic.Scenario, other->Aquatic.Scenario.FindValue("V"));
   other.reset();
   EXPECT_TRUE(gone.values.isEmpty());
   ASSERT_EQ(kept.values.size(), 1);
@@ -268,8 +268,8 @@ TEST_F(Topics, OutOfRangeTopicTypesShowTheirMessageAndGiveNothing) {
             QStringList({"error: Can not get Assessment for this TopicType: function TPRA.GetAssessment(TopicType : "
                          "TTopicType): TAssessment;",
                          "error: function TPRA.GetTopic(TopicType : TTopicType): TAssessment;"}));
-  EXPECT_EQ(pra().GetTopic(ttPesticide), pra().PesticideTopic.get());
-  EXPECT_EQ(pra().GetTopic(ttBees), pra().Bees->Scenario.get());
+  EXPECT_EQ(pra().GetTopic(ttPesticide), &pra().PesticideTopic);
+  EXPECT_EQ(pra().GetTopic(ttBees), &pra().Bees.Scenario);
 }
 
 TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculation) {
@@ -284,7 +284,7 @@ TEST(TopicLoad, TextInANumberColumnIsUndefinedWithAMessageThatOutlivesCalculatio
   ASSERT_TRUE(manager.ConnectMainDatabase(main.Path()));
   ASSERT_TRUE(manager.ConnectAIDatabase(ai.Path()));
   ASSERT_TRUE(data.aqryAP->Locate("name", "Zeta spray"));
-  TTopic& ap = *manager.CurrentPRA->ApplicationTopic;
+  TTopic& ap = manager.CurrentPRA->ApplicationTopic;
   TTopicLoader::LoadFromRow(ap, *data.aqryAP);
   EXPECT_EQ(ap.FindValue("M")->Value, UNDEFINED_VALUE);                      // not 0
   EXPECT_EQ(ap.FindValue("N")->Value, ap.FindValue("N")->Variable->Default); // as NULL: the default

@@ -36,7 +36,7 @@ struct ExportFixture : TConnectedFixture {
       p->PesticideName = i == 0 ? QString() : QStringLiteral("Mobilin");
       p->AquaticName = QStringLiteral("Ditch");
       p->Location = QStringLiteral("North");
-      p->Aquatic->Scenario->SetValue(QStringLiteral("V"), i == 0 ? UNDEFINED_VALUE : i + 0.5);
+      p->Aquatic.Scenario.SetValue(QStringLiteral("V"), i == 0 ? UNDEFINED_VALUE : i + 0.5);
       list.push_back(p.get());
       pras.push_back(std::move(p));
     }

@@ -61,7 +61,7 @@ struct XlsxFixture : TConnectedFixture {
       p->Location = QStringLiteral("North");
       // Undefined, a plain number, a tiny and a large one.
       const double volumes[] = {UNDEFINED_VALUE, 1.5, 0.000012345678, 123456789.0};
-      p->Aquatic->Scenario->SetValue(QStringLiteral("V"), volumes[i % 4]);
+      p->Aquatic.Scenario.SetValue(QStringLiteral("V"), volumes[i % 4]);
       list.push_back(p.get());
       pras.push_back(std::move(p));
     }
