@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestHome.h"
 #include "core/data/TDialogs.h"
 #include "core/data/Tdm.h"
 #include "gui/app/TfrmMain.h"
@@ -29,15 +30,6 @@ class TScriptedDialogs : public TDialogs {
   }
 };
 
-// Points the per-user configuration and runtime folders into `home`, so the
-// settings, the single-instance lock and first-start copies stay in the test.
-inline void IsolateHome(const QTemporaryDir& home) {
-  qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
-  qputenv("XDG_RUNTIME_DIR", home.filePath(QStringLiteral("run")).toUtf8());
-  QDir().mkpath(home.filePath(QStringLiteral("run")));
-  QFile::setPermissions(home.filePath(QStringLiteral("run")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 // The widget or action of that object name below `root`. Tests reach the
 // window's widgets only this way; a missing name ends the run with the name,
 // so a renamed widget fails loudly instead of as a null pointer.
@@ -45,15 +37,6 @@ template <class T> T* Find(const QObject& root, const char* name) {
   T* found = root.findChild<T*>(QLatin1String(name));
   if (!found) qFatal("no object named %s below %s", name, qPrintable(root.objectName()));
   return found;
-}
-
-// A writable copy in `home` of a file the build made in its reference folder
-// (zelvan-main.sqlite, zelvan-ai.sqlite, tavex-sample.sqlite, ...).
-inline QString CopyReference(const QTemporaryDir& home, const QString& builtName, const QString& copyName) {
-  const QString copy = home.filePath(copyName);
-  QFile::copy(QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR "/") + builtName, copy);
-  QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner);
-  return copy;
 }
 
 // The settings file the program reads at start-up (in the isolated home),

@@ -15,6 +15,7 @@
 #include "gui/app/TLookupCombo.h"
 #include "gui/app/TPage.h"
 #include "gui/app/TPropertiesGUI.h"
+#include "gui/app/TStartup.h"
 #include "gui/app/TVariablesPage.h"
 #include "gui/app/TfrmAboutDialog.h"
 #include "gui/app/TfrmAppClosing.h"
@@ -38,9 +39,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -50,7 +49,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
-#include <QLockFile>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QProgressBar>
@@ -92,17 +90,6 @@ QString DefaultChooseReportFile(QWidget* parent) {
   return dialog.selectedFiles().first();
 }
 
-QString FileNameOf(int kind) {
-  switch (kind) {
-  case dkMain:
-    return QStringLiteral("zelvan-main.sqlite");
-  case dkAI:
-    return QStringLiteral("zelvan-ai.sqlite");
-  default:
-    return QStringLiteral("tavex-sample.sqlite");
-  }
-}
-
 } // namespace
 
 std::function<QString(QWidget*)> TfrmMain::ChooseReportFile = DefaultChooseReportFile;
@@ -136,19 +123,9 @@ TfrmMain::TfrmMain(Tdm& data, TfrmSplash* splash, QWidget* parent) : QMainWindow
 
 TfrmMain::~TfrmMain() {
   // The manager frees the catalogue and the PRAs; lookups no longer read them.
-  manager_.reset();
-}
-
-QString TfrmMain::ReferenceDatabaseFolder() {
-  const QString fromEnvironment = qEnvironmentVariable("ZELVAN_REFERENCE_DIR");
-  const QString appDir = QCoreApplication::applicationDirPath();
-  for (const QString& folder :
-       {fromEnvironment, appDir + QStringLiteral("/reference"), appDir + QStringLiteral("/../share/zelvan/reference"),
-        appDir + QStringLiteral("/../../reference"), QStringLiteral(ZELVAN_REFERENCE_BUILD_DIR)}) {
-    if (!folder.isEmpty() && QFileInfo::exists(folder + QLatin1Char('/') + FileNameOf(dkMain)))
-      return QDir(folder).absolutePath();
-  }
-  return QString();
+  manager_ = nullptr;
+  properties_ = nullptr;
+  startup_.reset();
 }
 
 // ---------------------------------------------------------------- building
@@ -448,20 +425,21 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   const auto step = [splash] {
     if (splash) splash->Step();
   };
-  instanceLock_ = AcquireSingleInstanceLock();
-  if (!instanceLock_) {
+  // Lock, settings, first-start copies, translation table and manager: the
+  // window shows what they found.
+  startup_ = std::make_unique<TStartup>(data_);
+  startup_->Run(QCoreApplication::applicationDirPath());
+  properties_ = &startup_->Properties();
+  manager_ = &startup_->Manager();
+  const bool firstStart = startup_->FirstStart();
+  if (startup_->SecondInstance()) {
     terminateRequested_ = true;
     if (splash) splash->hide();
-    ShowInformation(SingleInstanceMessage());
+    ShowInformation(TStartup::SingleInstanceMessage());
   }
   step();
   ShowPage(tsHome);
 
-  properties_ = std::make_unique<TPropertiesGUI>();
-  const QString programFolder = QCoreApplication::applicationDirPath();
-  // The very first start (no settings anywhere) opens copies of the reference databases.
-  properties_->SetProgramFolder(programFolder);
-  const bool firstStart = !QFileInfo::exists(properties_->SettingsFile());
   properties_->ApplyWindowPosition(*this);
   if (firstStart) {
     // No placement stored yet: centre the window on the screen it opens on.
@@ -479,30 +457,12 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   setWindowTitle(QStringLiteral("Zelvan ") + GetVersionText(false, false) + QStringLiteral(" Build ") +
                  GetVersionText(false, true));
   step();
-  const QString settingsFolder = properties_->GetSettingsFolder();
-  QDir().mkpath(settingsFolder);
-  if (firstStart && !terminateRequested_) {
-    const QString reference = ReferenceDatabaseFolder();
-    if (!reference.isEmpty()) {
-      for (int kind : {dkMain, dkAI}) {
-        const QString target = settingsFolder + FileNameOf(kind);
-        if (!QFileInfo::exists(target)) QFile::copy(reference + QLatin1Char('/') + FileNameOf(kind), target);
-        QFile::setPermissions(target, QFile::permissions(target) | QFile::WriteOwner);
-        (kind == dkMain ? properties_->DatabaseNameZELVAN : properties_->DatabaseNameAI) = target;
-      }
-    }
-  }
-  const QString translation = settingsFolder + QStringLiteral("translation.lng");
-  if (QFileInfo::exists(translation) && TLanguage::LoadTranslation(translation)) {
-    TLanguage::TranslateApplication();
-    properties_->Language = TLanguage::CurrentLanguage();
-  }
+  if (startup_->TranslationLoaded()) TLanguage::TranslateApplication();
   // After translation: the letters belong to the texts shown.
   AssignAccessLetters(menuBar());
   step();
   LoadToolbarLayout();
   step();
-  manager_ = std::make_unique<TManager>(data_);
   workspace_ = new TWorkspace(*tsHome, topicPages_, data_, *manager_, this);
   const auto showItem = [this](int topic, int id) {
     topicActions_.at(topic)->trigger();
@@ -539,23 +499,18 @@ void TfrmMain::FormCreate(TfrmSplash* splash) {
   workspace_->SetupFrames();
   step();
 
-  if (properties_->LoadInputDatabase && !properties_->DatabaseNameZELVAN.trimmed().isEmpty())
-    LoadDatabase(properties_->DatabaseNameZELVAN, dkMain);
+  if (const QString main = startup_->DatabaseToOpen(dkMain); !main.isEmpty())
+    LoadDatabase(main, dkMain);
   else
     actSelectDatabaseZELVAN->trigger();
-  if (properties_->LoadInputDatabase && !properties_->DatabaseNameAI.trimmed().isEmpty())
-    LoadDatabase(properties_->DatabaseNameAI, dkAI);
+  if (const QString ai = startup_->DatabaseToOpen(dkAI); !ai.isEmpty()) LoadDatabase(ai, dkAI);
   // A file that opened but lacks the catalogue keeps the connection: no second prompt then.
   if (!data_.IsConnected(dkMain)) actSelectDatabaseZELVAN->trigger();
   step();
 
   UpdateBatchTabVisibility();
-  if (properties_->UseApplicationScenarioBatchFile && properties_->LoadInputDatabase) {
-    const int kind = properties_->ApplicationScenarioBatchFileType;
-    const QString& source = kind == bkSpreadsheet ? properties_->ExcelName_ASB : properties_->DatabaseNameTavex_ASB;
-    if ((kind == bkSpreadsheet || kind == bkTavex) && QFileInfo::exists(source))
-      tsASB->OpenSource(source, static_cast<TBatchSourceKind>(kind));
-  }
+  if (const TStartup::TBatchSourceChoice source = startup_->BatchSourceToOpen(); !source.File.isEmpty())
+    tsASB->OpenSource(source.File, source.Kind);
   step();
   if (manager_->IsOpen(dkMain)) {
     step();
@@ -606,25 +561,18 @@ void TfrmMain::ShowUnsavedMark(bool unsaved) {
 }
 
 bool TfrmMain::LoadDatabase(const QString& fileName, int kind) {
-  // Whatever connecting finds wrong is said in one message.
+  // Whatever connecting finds wrong is said in one message, after the busy cursor.
   const TMessageBatch messages;
-  // A file another program holds locked keeps this waiting for the engine's
-  // busy timeout: the cursor says so, the message after it why.
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const bool opened = kind == dkMain ? manager_->ConnectMainDatabase(fileName)
-                      : kind == dkAI ? manager_->ConnectAIDatabase(fileName)
-                                     : manager_->ConnectTavexDatabase(fileName);
-  QApplication::restoreOverrideCursor();
+  bool opened = false;
+  {
+    // A file another program holds locked keeps this waiting for the engine's
+    // busy timeout: the cursor says so, the message after it why.
+    const TWaitCursor busy;
+    opened = startup_->OpenDatabase(fileName, kind);
+  }
   if (!opened) {
-    // Say what was refused and why; the box shows that nothing usable is open.
-    if (!manager_->LastFailure.isEmpty())
-      ShowWarning(QStringLiteral("Cannot use \"%1\" as %2 database: %3.")
-                      .arg(fileName,
-                           kind == dkMain ? QStringLiteral("ZELVAN")
-                           : kind == dkAI ? QStringLiteral("AI")
-                                          : QStringLiteral("Tavex result"),
-                           manager_->LastFailure));
-    // A refused file leaves the database that was working open, and its name shown.
+    // The box shows that nothing usable is open; a refused file leaves the
+    // database that was working open, and its name shown.
     if (kind != dkTavex && !manager_->IsOpen(kind)) tsHome->SetDatabaseText(kind, QString());
     return false;
   }
@@ -639,15 +587,7 @@ bool TfrmMain::LoadDatabase(const QString& fileName, int kind) {
   if (kind != dkTavex && manager_->IsReady() && manager_->IsOpen(dkMain) && manager_->IsOpen(dkAI) &&
       (kind == dkMain || tsCompare->Columns().empty()))
     tsCompare->CreateColumns(data_, *manager_, *properties_);
-  if (kind == dkMain) {
-    tsHome->SetDatabaseText(dkMain, fileName);
-    properties_->DatabaseNameZELVAN = fileName;
-  } else if (kind == dkAI) {
-    tsHome->SetDatabaseText(dkAI, fileName);
-    properties_->DatabaseNameAI = fileName;
-  } else {
-    properties_->DatabaseNameTavex_ASB = fileName;
-  }
+  if (kind != dkTavex) tsHome->SetDatabaseText(kind, fileName);
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include <vector>
 
 class QAction;
-class QLockFile;
 class QStackedWidget;
 class QToolBar;
 class QToolBox;
@@ -24,6 +23,7 @@ class TPRA;
 class TPesticideListPage;
 class TPropertiesGUI;
 class TResultsPage;
+class TStartup;
 class QProgressBar;
 class TTopicPage;
 class TVariablesPage;
@@ -58,8 +58,6 @@ class TfrmMain : public QMainWindow {
   // True when start-up found another running instance: the program ends as
   // soon as its event loop starts.
   bool TerminateRequested() const { return terminateRequested_; }
-  // Where the reference databases of a first start come from.
-  static QString ReferenceDatabaseFolder();
 
   // Opens one database of a kind (main, AI, Tavex) and updates what depends on it.
   bool LoadDatabase(const QString& fileName, int kind); // false when the file was refused
@@ -135,9 +133,10 @@ class TfrmMain : public QMainWindow {
   TBatchPage* tsASB;
 
   Tdm& data_;
-  std::unique_ptr<TPropertiesGUI> properties_;
-  std::unique_ptr<TManager> manager_;
-  std::unique_ptr<QLockFile> instanceLock_;
+  // The lock, the settings and the manager; what start-up found.
+  std::unique_ptr<TStartup> startup_;
+  TPropertiesGUI* properties_ = nullptr; // the start-up object's
+  TManager* manager_ = nullptr;          // likewise
   TfrmLegend* legend_ = nullptr;
   TWorkspace* workspace_ = nullptr;
   bool terminateRequested_ = false;

@@ -7,12 +7,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
-#include <QLockFile>
 #include <QPainter>
 #include <QPrinter>
-#include <QStandardPaths>
 #include <QTableWidget>
 #include <QUrl>
 
@@ -37,22 +34,6 @@ QString GetVersionText(bool full, bool buildOnly) {
         .arg(VersionNumbers[3]);
   if (buildOnly) return QString::number(VersionNumbers[3]);
   return QStringLiteral("%1.%2").arg(VersionNumbers[0]).arg(VersionNumbers[1]);
-}
-
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock() {
-  QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-  if (folder.isEmpty()) folder = QDir::tempPath();
-  QDir().mkpath(folder);
-  auto lock = std::make_unique<QLockFile>(folder + QLatin1Char('/') + APPLICATION_TITLE + QStringLiteral(".lock"));
-  // A lock left by a crashed instance is taken over; a live one is not.
-  lock->setStaleLockTime(0);
-  if (!lock->tryLock(100)) return nullptr;
-  return lock;
-}
-
-QString SingleInstanceMessage() {
-  return QStringLiteral("You can only have one instance of ") + APPLICATION_TITLE +
-         QStringLiteral(" running at one time.");
 }
 
 void CopyCurrentRecord(TDataSet& dataset, const QString& excluded) {

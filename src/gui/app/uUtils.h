@@ -3,13 +3,9 @@
 #include <QColor>
 #include <QString>
 #include <QWidget>
-#include <memory>
 
-class QLockFile;
 class QTableWidget;
 class TDataSet;
-
-inline const QString APPLICATION_TITLE = QStringLiteral("Zelvan3");
 
 // The program's version (major, minor, release, build), compiled in. The file
 // argument of the original routines has no counterpart: it is always this
@@ -17,12 +13,6 @@ inline const QString APPLICATION_TITLE = QStringLiteral("Zelvan3");
 QString GetVersionString(int count);
 // "%d.%d.%d.%d" when full; the build number alone when buildOnly; else "major.minor".
 QString GetVersionText(bool full, bool buildOnly);
-
-// The single-instance lock, named after the application title in the
-// runtime folder. Returns the held lock, or nullptr when another instance
-// holds it (the caller then shows the message and ends).
-std::unique_ptr<QLockFile> AcquireSingleInstanceLock();
-QString SingleInstanceMessage();
 
 // Appends and posts a copy of the current row, leaving NULL the fields whose
 // upper-case name occurs in the upper-cased excluded text.
