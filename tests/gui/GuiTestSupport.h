@@ -30,12 +30,18 @@ class TScriptedDialogs : public TDialogs {
   }
 };
 
-// The widget or action of that object name below `root`. Tests reach the
-// window's widgets only this way; a missing name ends the run with the name,
-// so a renamed widget fails loudly instead of as a null pointer.
-template <class T> T* Find(const QObject& root, const char* name) {
-  T* found = root.findChild<T*>(QLatin1String(name));
-  if (!found) qFatal("no object named %s below %s", name, qPrintable(root.objectName()));
+// The widget or action of that object name below `root`; a path such as
+// "frameManagePRA/dbLkp" names each object on the way down, for a name that
+// several frames use. Tests reach the window's widgets only this way; a
+// missing name ends the run with the name, so a renamed widget fails loudly
+// instead of as a null pointer.
+template <class T> T* Find(const QObject& root, const QString& path) {
+  const QStringList names = path.split(QLatin1Char('/'));
+  const QObject* below = &root;
+  for (qsizetype i = 0; below && i + 1 < names.size(); ++i)
+    below = below->findChild<QObject*>(names[i]);
+  T* found = below ? below->findChild<T*>(names.last()) : nullptr;
+  if (!found) qFatal("no object named %s below %s", qPrintable(path), qPrintable(root.objectName()));
   return found;
 }
 

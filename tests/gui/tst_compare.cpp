@@ -31,15 +31,23 @@ class TestCompare : public QObject, public TMainWindowFixture {
 
   TComparePage& Page() { return *Find<TComparePage>(*w, "tsCompare"); }
   TfrComparePRA& Column(int i) { return *Page().Columns().at(i); }
+  // A column's choice list ("lkpPRA", "lkpAP", "lkpAI": each column names its own after its number).
+  TLookupCombo* Lookup(int column, const char* name) {
+    return Find<TLookupCombo>(Column(column), QStringLiteral("%1_%2").arg(QLatin1String(name)).arg(column));
+  }
+  // A column's result panel of an area, by the area's place on the page (0: aquatic).
+  TfrCompareResults* Panel(int column, int area) {
+    return Find<TfrCompareResults>(Column(column), QStringLiteral("frAsmt") + TopicTypeToName(CompareAreas[area]));
+  }
   QStringList Values(int column, int panel) {
     QStringList values;
-    const QTableWidget* grid = Column(column).frAsmt[panel]->Grid();
+    const QTableWidget* grid = Panel(column, panel)->Grid();
     for (int r = 0; r < grid->rowCount(); ++r)
       values << grid->item(r, 1)->text();
     return values;
   }
   int SavedPRA(const QString& name) {
-    TDataSet* list = Column(0).lkpPRA->DataSet();
+    TDataSet* list = Lookup(0, "lkpPRA")->DataSet();
     for (int r = 0; r < list->RecordCount(); ++r)
       if (list->RowValue(r, list->FieldIndex("name")).toString() == name)
         return list->RowValue(r, list->FieldIndex("id")).toInt();
@@ -58,13 +66,13 @@ class TestCompare : public QObject, public TMainWindowFixture {
   void theFirstVisitShowsTheReadOnlyPRAInEveryColumn() {
     QCOMPARE(Page().Columns().size(), size_t(3));
     for (int c = 0; c < 3; ++c) {
-      QCOMPARE(Column(c).lkpPRA->currentText(), QStringLiteral("Reference assessment"));
-      QCOMPARE(Column(c).lkpAI->currentText(), QStringLiteral("Imidacloprid"));
+      QCOMPARE(Lookup(c, "lkpPRA")->currentText(), QStringLiteral("Reference assessment"));
+      QCOMPARE(Lookup(c, "lkpAI")->currentText(), QStringLiteral("Imidacloprid"));
       for (int p = 0; p < 6; ++p)
         QCOMPARE(Values(c, p), Values(0, p));
     }
     // Results first, in bold, with the hidden values among them.
-    const TfrCompareResults& aquatic = *Column(0).frAsmt[0];
+    const TfrCompareResults& aquatic = *Panel(0, 0);
     QVERIFY(aquatic.ResultRowCount > 0);
     QVERIFY(aquatic.Grid()->item(0, 0)->font().bold());
     QVERIFY(!aquatic.Grid()->item(aquatic.ResultRowCount, 0)->font().bold());
@@ -73,18 +81,18 @@ class TestCompare : public QObject, public TMainWindowFixture {
 
   void aSavedPRAChangesItsColumnOnlyAndTheDifferencesShow() {
     Find<QCheckBox>(*w, "chkMarkDifferences")->setChecked(true);
-    QVERIFY(Column(0).frAsmt[0]->findChild<QToolButton*>("jvRollOut")->text().endsWith("(0 differ)"));
+    QVERIFY(Panel(0, 0)->findChild<QToolButton*>("jvRollOut")->text().endsWith("(0 differ)"));
     const QStringList before = Values(2, 0);
-    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
-    QCOMPARE(Column(1).lkpAI->currentText(), QStringLiteral("Glyphosate"));
-    QCOMPARE(Column(2).lkpAI->currentText(), QStringLiteral("Imidacloprid"));
+    Lookup(1, "lkpPRA")->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    QCOMPARE(Lookup(1, "lkpAI")->currentText(), QStringLiteral("Glyphosate"));
+    QCOMPARE(Lookup(2, "lkpAI")->currentText(), QStringLiteral("Imidacloprid"));
     QCOMPARE(Values(2, 0), before);
     QVERIFY(Values(1, 0) != before);
-    const QString caption = Column(0).frAsmt[0]->findChild<QToolButton*>("jvRollOut")->text();
+    const QString caption = Panel(0, 0)->findChild<QToolButton*>("jvRollOut")->text();
     QVERIFY2(!caption.endsWith("(0 differ)"), qPrintable(caption));
     // Only the differences: the equal rows are hidden in every column.
     Find<QCheckBox>(*w, "chkOnlyDifferences")->setChecked(true);
-    const QTableWidget* grid = Column(2).frAsmt[0]->Grid();
+    const QTableWidget* grid = Panel(2, 0)->Grid();
     int hidden = 0;
     for (int r = 0; r < grid->rowCount(); ++r)
       hidden += grid->isRowHidden(r) ? 1 : 0;
@@ -96,9 +104,9 @@ class TestCompare : public QObject, public TMainWindowFixture {
   // column differs from it; the caption counts the rows that differ.
   void theMarkingMeasuresAgainstTheFirstColumn() {
     Find<QCheckBox>(*w, "chkMarkDifferences")->setChecked(true);
-    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    Lookup(1, "lkpPRA")->SetKeyValue(SavedPRA("Glyphosate, field crop"));
     const auto marked = [&](int column, int row) {
-      const QTableWidgetItem* item = Column(column).frAsmt[0]->Grid()->item(row, 1);
+      const QTableWidgetItem* item = Panel(column, 0)->Grid()->item(row, 1);
       return item->background().style() != Qt::NoBrush;
     };
     QStringList base = Values(0, 0), one = Values(1, 0), two = Values(2, 0);
@@ -111,13 +119,12 @@ class TestCompare : public QObject, public TMainWindowFixture {
       QVERIFY(!marked(2, r));
     }
     QVERIFY(differing > 0);
-    QVERIFY(Column(0)
-                .frAsmt[0]
+    QVERIFY(Panel(0, 0)
                 ->findChild<QToolButton*>("jvRollOut")
                 ->text()
                 .endsWith(QStringLiteral("(%1 differ)").arg(differing)));
     // A third assessment: the first column's cell is marked where both differ.
-    Column(2).lkpPRA->SetKeyValue(SavedPRA("Chlorpyrifos, vegetables"));
+    Lookup(2, "lkpPRA")->SetKeyValue(SavedPRA("Chlorpyrifos, vegetables"));
     base = Values(0, 0), one = Values(1, 0), two = Values(2, 0);
     int both = 0;
     for (int r = 0; r < base.size(); ++r) {
@@ -146,7 +153,7 @@ class TestCompare : public QObject, public TMainWindowFixture {
   }
 
   void aPickedScenarioSurvivesAVisitAndClearGoesBack() {
-    TLookupCombo& aquatic = *Column(0).frSel[0]->lkpScen;
+    TLookupCombo& aquatic = *Find<TLookupCombo>(Column(0), "frSelAQ/lkpScen");
     const int first = aquatic.KeyValue();
     int other = 0;
     for (int r = 0; r < aquatic.DataSet()->RecordCount() && !other; ++r) {
@@ -188,9 +195,9 @@ class TestCompare : public QObject, public TMainWindowFixture {
     w->Manager().DataChanged = true;
     Find<QAction>(*w, "actPageHome")->trigger();
     Find<QAction>(*w, "actCompare")->trigger();
-    Column(1).lkpPRA->SetKeyValue(saved);
-    QCOMPARE(Column(1).lkpAI->currentText(), QStringLiteral("Glyphosate"));
-    QVERIFY(!Column(1).lkpAP->currentText().isEmpty()); // the first read-only scheme
+    Lookup(1, "lkpPRA")->SetKeyValue(saved);
+    QCOMPARE(Lookup(1, "lkpAI")->currentText(), QStringLiteral("Glyphosate"));
+    QVERIFY(!Lookup(1, "lkpAP")->currentText().isEmpty()); // the first read-only scheme
     QVERIFY(w->Manager().ComparePRAs[1]->ApId != 99999);
   }
 
@@ -215,16 +222,16 @@ class TestCompare : public QObject, public TMainWindowFixture {
   }
 
   void aLampOpensItsItemOnItsTopicPage() {
-    Column(1).lkpPRA->SetKeyValue(SavedPRA("Glyphosate, field crop"));
-    QTest::mouseClick(Column(1).frSel[0]->ledSC, Qt::LeftButton);
+    Lookup(1, "lkpPRA")->SetKeyValue(SavedPRA("Glyphosate, field crop"));
+    QTest::mouseClick(Find<TLed>(Column(1), "frSelAQ/ledSC"), Qt::LeftButton);
     QCOMPARE(Find<QStackedWidget>(*w, "pcMain")->currentWidget()->objectName(), QStringLiteral("tsAquatic"));
     Find<QAction>(*w, "actCompare")->trigger();
-    QTest::mouseClick(Column(1).frSel[0]->ledAI, Qt::LeftButton);
+    QTest::mouseClick(Find<TLed>(Column(1), "frSelAQ/ledAI"), Qt::LeftButton);
     QCOMPARE(Find<QStackedWidget>(*w, "pcMain")->currentWidget()->objectName(), QStringLiteral("tsPesticide"));
   }
 
   void panelsCopyAndSaveTheirList() {
-    const TfrCompareResults& panel = *Column(0).frAsmt[0];
+    const TfrCompareResults& panel = *Panel(0, 0);
     const QStringList lines =
         panel.GridText(QLatin1Char('\t'), false).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), panel.Grid()->rowCount());
@@ -236,7 +243,7 @@ class TestCompare : public QObject, public TMainWindowFixture {
     QLocale::setDefault(QLocale::c());
     QVERIFY2(csv.contains(QRegularExpression("\"[0-9]+,[0-9]+\"")), qPrintable(csv.left(300)));
     const QString file = home->filePath(QStringLiteral("aquatic.csv"));
-    Column(0).frAsmt[0]->SaveToCsvFile(file);
+    Panel(0, 0)->SaveToCsvFile(file);
     QFile saved(file);
     QVERIFY(saved.open(QIODevice::ReadOnly));
     QVERIFY(saved.readAll().endsWith("\r\n"));

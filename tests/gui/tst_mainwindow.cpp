@@ -110,7 +110,7 @@ class TestMainWindow : public QObject {
     Tdm data;
     TfrmMain w(data);
     auto* list = Find<TframeManageItem>(w, "frameManagePRA");
-    QCOMPARE(list->dbLkp->currentText(), QStringLiteral("Reference assessment"));
+    QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), QStringLiteral("Reference assessment"));
     QCOMPARE(data.aqryPRA->AsString(QStringLiteral("name")), QStringLiteral("Reference assessment"));
     QCOMPARE(Find<TLookupCombo>(w, "lkpAI")->currentText(), QStringLiteral("Imidacloprid"));
     const auto rows = [&data] {
@@ -133,7 +133,7 @@ class TestMainWindow : public QObject {
                                          "choices as a new PRA?",
                                          "Cannot edit this item.", "Cannot edit this item."}));
     // A list that shows nothing acts on nothing.
-    list->dbLkp->ClearSelection();
+    Find<TLookupCombo>(*list, "dbLkp")->ClearSelection();
     dialogs.Texts.clear();
     list->btnEditClick();
     w.Workspace()->btnSavePRAClick();

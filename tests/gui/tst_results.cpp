@@ -63,7 +63,7 @@ class TestResults : public QObject, public TMainWindowFixture {
 
   void ChoosePRA(const QString& name) {
     const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
-    Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
+    Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->SetKeyValue(id);
   }
   void ShowResults(int area) {
     auto* button = Find<QToolButton>(*w->Workspace()->AssessmentFrame(area), "btnResults");

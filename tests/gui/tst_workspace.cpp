@@ -43,8 +43,8 @@ void AnswerItemDialog(bool ok, const QString& name = QString(), const QString& d
   QTimer::singleShot(0, [=] {
     auto* dialog = qobject_cast<TfrmEditItem*>(QApplication::activeModalWidget());
     if (!dialog) return;
-    if (!name.isNull()) dialog->edtName->setText(name);
-    if (!descr.isNull()) dialog->mmDescr->setPlainText(descr);
+    if (!name.isNull()) Find<QLineEdit>(*dialog, "edtName")->setText(name);
+    if (!descr.isNull()) Find<QPlainTextEdit>(*dialog, "mmDescr")->setPlainText(descr);
     if (ok)
       dialog->accept();
     else
@@ -65,11 +65,13 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     auto* g = b ? b->findChild<QWidget*>(QLatin1String(group)) : nullptr;
     return g ? TWorkspace::FindVariableFrame(g, QStringLiteral("frameVariable_") + QLatin1String(variable)) : nullptr;
   }
+  // The value edit of an editor (every editor names its own "edtValue").
+  static QLineEdit* ValueEdit(const TframeVariableData* editor) { return Find<QLineEdit>(*editor, "edtValue"); }
   void Type(TframeVariableData* editor, const QString& text) {
     Focus(editor);
-    editor->edtValue->setText(text);
-    editor->edtValue->setModified(true);
-    editor->edtValue->clearFocus(); // the focus moves on: the editor takes its value
+    ValueEdit(editor)->setText(text);
+    ValueEdit(editor)->setModified(true);
+    ValueEdit(editor)->clearFocus(); // the focus moves on: the editor takes its value
   }
   // The editor holds the focus of the shown, active window, as when a user
   // clicks into it.
@@ -78,12 +80,12 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
       w->show();
       QVERIFY(QTest::qWaitForWindowActive(w.get()));
     }
-    editor->edtValue->setFocus();
-    QTRY_VERIFY(editor->edtValue->hasFocus());
+    ValueEdit(editor)->setFocus();
+    QTRY_VERIFY(ValueEdit(editor)->hasFocus());
   }
   void ChoosePRA(const QString& name) {
     const int id = QueryDatabase(main, QStringLiteral("SELECT id FROM pra WHERE name = '%1'").arg(name)).toInt();
-    Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->SetKeyValue(id);
+    Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->SetKeyValue(id);
   }
   // The aquatic page on an item, and its water depth editor.
   TframeVariableData* AquaticDepthOf(int id) {
@@ -126,16 +128,16 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     for (int i = 0; i < 6; ++i) {
       const QJsonObject a = assessments[i].toObject();
       TframeAssessment* panel = Panel(areas[i]);
-      QCOMPARE(panel->lblETR1->text(), FormatETR(a["etr1"]["value"].toDouble()));
+      QCOMPARE(Find<QLabel>(*panel, "lblETR1")->text(), FormatETR(a["etr1"]["value"].toDouble()));
       QCOMPARE(panel->RiskPicture1, a["riskClass1"].toInt());
       if (a["etr2"].isObject()) {
-        QCOMPARE(panel->lblETR2->text(), FormatETR(a["etr2"]["value"].toDouble()));
+        QCOMPARE(Find<QLabel>(*panel, "lblETR2")->text(), FormatETR(a["etr2"]["value"].toDouble()));
         QCOMPARE(panel->RiskPicture2, a["riskClass2"].toInt());
-        QVERIFY(!panel->lblETR2->isHidden());
+        QVERIFY(!Find<QLabel>(*panel, "lblETR2")->isHidden());
       } else {
-        QVERIFY(panel->lblETR2->isHidden());
+        QVERIFY(Find<QLabel>(*panel, "lblETR2")->isHidden());
       }
-      QCOMPARE(panel->btnAssess1->toolTip(), RiskClassText(a["riskClass1"].toInt()));
+      QCOMPARE(Find<QLabel>(*panel, "btnAssess1")->toolTip(), RiskClassText(a["riskClass1"].toInt()));
     }
   }
 
@@ -151,7 +153,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
       QCOMPARE(l->KeyValue(), 0);
       QCOMPARE(l->currentIndex(), -1);
     }
-    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->KeyValue(), 0);
+    QCOMPARE(Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->KeyValue(), 0);
     QCOMPARE(w->Manager().CurrentPRA->PraId, 0);
   }
 
@@ -160,12 +162,12 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
     // An editable scenario: the reference ditch of the PRA is protected.
     Find<TLookupCombo>(*w, "lkpAQ")->SetKeyValue(2);
-    const QString before = Panel(ttAquatic)->lblETR1->text();
+    const QString before = Find<QLabel>(*Panel(ttAquatic), "lblETR1")->text();
     Find<QAction>(*w, "actPageAquatic")->trigger();
     QCOMPARE(w->CurrentPage(), Find<QWidget>(*w, "tsAquatic"));
     TframeVariableData* depth = Editor("AQ_box", "frameINPUT_SC_AQ", "H");
     QVERIFY(depth);
-    QCOMPARE(depth->edtValue->text(), QStringLiteral("0.4"));
+    QCOMPARE(ValueEdit(depth)->text(), QStringLiteral("0.4"));
     const int id = Find<TLookupCombo>(*w, "lkpAQ")->KeyValue();
 
     // Out of range: a warning with Retry, the row keeps its value.
@@ -179,7 +181,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT H FROM sc_aquatic WHERE id = %1").arg(id)).toDouble(), 0.15);
     QCOMPARE(w->Manager().EditPRA->Aquatic.Scenario.FindValue("H")->Value, 0.15);
     Find<QAction>(*w, "actPageHome")->trigger();
-    QVERIFY(Panel(ttAquatic)->lblETR1->text() != before); // a shallower ditch: a higher concentration
+    QVERIFY(Find<QLabel>(*Panel(ttAquatic), "lblETR1")->text() != before); // a shallower ditch: a higher concentration
     QCOMPARE(w->Manager().CurrentPRA->Aquatic.Scenario.FindValue("H")->Value, 0.15);
   }
 
@@ -193,7 +195,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QVERIFY(Editor("PE_box_right", "frameINPUT_PE_GW", "KOM"));
     Type(kom, QStringLiteral("100"));
     QCOMPARE(w->Manager().EditPRA->PesticideTopic.FindValue("KOC")->Value, 172.4);
-    QCOMPARE(kom->lblChoice->text(), QStringLiteral("(1)"));
+    QCOMPARE(Find<QLabel>(*kom, "lblChoice")->text(), QStringLiteral("(1)"));
     QVERIFY(kom->BuildHint().startsWith("variable \n\r name: KOM \n\r descr: "));
     QVERIFY(kom->BuildHint().endsWith("\n\r value: 100.00"));
     QCOMPARE(QueryDatabase(ai, QStringLiteral("SELECT KOM FROM EXPORT_0 WHERE AI_NAME = 'Glyphosate'")).toDouble(),
@@ -319,22 +321,22 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "KS"), QString());
     Find<QAction>(*w, "actPageHome")->trigger();
     TframeAssessment* panel = Panel(ttTerrestrial);
-    QVERIFY(!panel->ledAI->Lit());
-    QVERIFY(panel->ledAI->toolTip().contains(QStringLiteral("DT50S KS")));
-    QCOMPARE(panel->lblETR1->text(), QStringLiteral("n.a."));
-    QCOMPARE(panel->btnAssess1->toolTip(), QStringLiteral("undefined"));
+    QVERIFY(!Find<TLed>(*panel, "ledAI")->Lit());
+    QVERIFY(Find<TLed>(*panel, "ledAI")->toolTip().contains(QStringLiteral("DT50S KS")));
+    QCOMPARE(Find<QLabel>(*panel, "lblETR1")->text(), QStringLiteral("n.a."));
+    QCOMPARE(Find<QLabel>(*panel, "btnAssess1")->toolTip(), QStringLiteral("undefined"));
 
     // Without its endpoint the arthropod model writes no ratio: forcing shows the error.
     Find<QAction>(*w, "actPagePesticide")->trigger();
     Type(Editor("PE_box_right", "frameINPUT_PE_NT", "LR50_T_NTA"), QString());
     Find<QAction>(*w, "actPageHome")->trigger();
     TframeAssessment* nta = Panel(ttNTA);
-    QVERIFY(!nta->ledAI->Lit());
-    QCOMPARE(nta->lblETR1->text(), QStringLiteral("n.a."));
-    nta->chkForceCalc->click();
-    QCOMPARE(nta->lblETR1->text(), QStringLiteral("Error!"));
-    QCOMPARE(nta->lblETR2->text(), QStringLiteral("Error!"));
-    QCOMPARE(nta->btnAssess1->toolTip(),
+    QVERIFY(!Find<TLed>(*nta, "ledAI")->Lit());
+    QCOMPARE(Find<QLabel>(*nta, "lblETR1")->text(), QStringLiteral("n.a."));
+    Find<QCheckBox>(*nta, "chkForceCalc")->click();
+    QCOMPARE(Find<QLabel>(*nta, "lblETR1")->text(), QStringLiteral("Error!"));
+    QCOMPARE(Find<QLabel>(*nta, "lblETR2")->text(), QStringLiteral("Error!"));
+    QCOMPARE(Find<QLabel>(*nta, "btnAssess1")->toolTip(),
              QStringLiteral("Error! Calculation could not be completed due to missing input data"));
     QCOMPARE(nta->RiskPicture1, 0);
   }
@@ -347,13 +349,13 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Find<QAction>(*w, "actPagePesticide")->trigger();
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "NOEC_T_E"), QString()); // optional
     Find<QAction>(*w, "actPageHome")->trigger();
-    const QString optional = Panel(ttTerrestrial)->ledAI->toolTip();
+    const QString optional = Find<TLed>(*Panel(ttTerrestrial), "ledAI")->toolTip();
     QVERIFY2(optional.contains(QStringLiteral("complete (optional: NOEC_T_E)")), qPrintable(optional));
     Find<QAction>(*w, "actPagePesticide")->trigger();
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "DT50S"), QString());
     Type(Editor("PE_box_right", "frameINPUT_PE_TE", "KS"), QString());
     Find<QAction>(*w, "actPageHome")->trigger();
-    const QString both = Panel(ttTerrestrial)->ledAI->toolTip();
+    const QString both = Find<TLed>(*Panel(ttTerrestrial), "ledAI")->toolTip();
     QVERIFY2(both.contains(QStringLiteral("complete (missing: DT50S KS; optional: NOEC_T_E)")), qPrintable(both));
   }
 
@@ -380,15 +382,15 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Find<QAction>(*w, "actPageApplication")->trigger();
     ws().ItemFrame(ttApplication)->SelectItemById(2); // an editable item: protected ones take no keys
     TframeVariableData* m = Editor("AP_box_left", "frameINPUT_AP_AQ", "M");
-    m->edtValue->setFocus();
-    m->edtValue->clear();
-    QTest::keyClicks(m->edtValue, QStringLiteral("1x2e3-"));
-    QCOMPARE(m->edtValue->text(), QStringLiteral("12e3-"));
-    QVERIFY(m->UpDown->isHidden());
-    m->btnHelp->click();
-    QVERIFY(!m->UpDown->isHidden());
-    m->btnHelp->click();
-    QVERIFY(m->UpDown->isHidden());
+    ValueEdit(m)->setFocus();
+    ValueEdit(m)->clear();
+    QTest::keyClicks(ValueEdit(m), QStringLiteral("1x2e3-"));
+    QCOMPARE(ValueEdit(m)->text(), QStringLiteral("12e3-"));
+    QVERIFY(Find<QWidget>(*m, "UpDown")->isHidden());
+    Find<QToolButton>(*m, "btnHelp")->click();
+    QVERIFY(!Find<QWidget>(*m, "UpDown")->isHidden());
+    Find<QToolButton>(*m, "btnHelp")->click();
+    QVERIFY(Find<QWidget>(*m, "UpDown")->isHidden());
     const std::uint8_t precision = m->Variable->Precision;
     m->UpDownClick(false);
     QCOMPARE(int(m->Variable->Precision), (precision + 255) % 256);
@@ -409,7 +411,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     ws().btnCopyClick();
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT A0 FROM sc_groundwater WHERE id = 2")).toDouble(), 2.5);
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT A2 FROM sc_groundwater WHERE id = 2")).toDouble(), 0.09);
-    QCOMPARE(Editor("GW_box", "frameINPUT_SC_GW", "A0")->edtValue->text(), QStringLiteral("2.5"));
+    QCOMPARE(ValueEdit(Editor("GW_box", "frameINPUT_SC_GW", "A0"))->text(), QStringLiteral("2.5"));
   }
 
   void aScenarioChoiceLoadsItsOwnPRA() {
@@ -418,21 +420,21 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     TfrSelectScenario choice;
     choice.Setup(&pra, ttAquatic, data->aqryAQ2);
     data->aqryAQ2->Open();
-    choice.lkpScen->SetKeyValue(2);
+    Find<TLookupCombo>(choice, "lkpScen")->SetKeyValue(2);
     QCOMPARE(pra.Aquatic.Scenario.Name, QStringLiteral("Ditch, Mediterranean"));
     QCOMPARE(pra.AqId, 2);
     QCOMPARE(pra.Aquatic.Scenario.FindValue("T")->Value, 293.15);
     QVERIFY(!choice.RefreshLeds()); // no pesticide or application yet
-    QVERIFY(choice.ledSC->Lit());
-    QVERIFY(!choice.ledAP->Lit());
-    QVERIFY(choice.ledAP->toolTip().startsWith(QStringLiteral("Application: ")));
+    QVERIFY(Find<TLed>(choice, "ledSC")->Lit());
+    QVERIFY(!Find<TLed>(choice, "ledAP")->Lit());
+    QVERIFY(Find<TLed>(choice, "ledAP")->toolTip().startsWith(QStringLiteral("Application: ")));
   }
 
   void aFailedNewLeavesTheListAndTheEditorsOnTheItemShown() {
     Start();
     TframeVariableData* depth = AquaticDepthOf(2);
     TframeManageItem* frame = ws().ItemFrame(ttAquatic);
-    QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
+    QCOMPARE(Find<TLookupCombo>(*frame, "dbLkp")->currentText(), QStringLiteral("Ditch, Mediterranean"));
     {
       TOtherProgram other(main);
       QVERIFY(other.Run(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -442,7 +444,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     }
     QVERIFY(dialogs.Texts.last().startsWith(QStringLiteral("Cannot create the new item.")));
     QVERIFY2(dialogs.Texts.last().contains(main), qPrintable(dialogs.Texts.last())); // which file
-    QCOMPARE(frame->dbLkp->currentText(), QStringLiteral("Ditch, Mediterranean"));
+    QCOMPARE(Find<TLookupCombo>(*frame, "dbLkp")->currentText(), QStringLiteral("Ditch, Mediterranean"));
     QCOMPARE(data->aqryAQ->AsString(QStringLiteral("name")), QStringLiteral("Ditch, Mediterranean"));
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT count(*) FROM sc_aquatic")).toInt(), 3);
     // The next edit lands in the item on screen.
@@ -480,7 +482,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Start();
     TframeVariableData* depth = AquaticDepthOf(1); // the reference ditch
     auto* notice = Find<QLabel>(*Find<QWidget>(*w, "tsAquatic"), "lblProtected");
-    QVERIFY(depth->edtValue->isReadOnly());
+    QVERIFY(ValueEdit(depth)->isReadOnly());
     QVERIFY(!notice->isHidden());
     Type(depth, QStringLiteral("0.05"));
     QCOMPARE(StoredDepth(1), 0.3);
@@ -488,13 +490,13 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Find<QAction>(*w, "actPagePesticide")->trigger();
     ws().ItemFrame(ttPesticide)
         ->SelectItemById(QueryDatabase(ai, QStringLiteral("SELECT ID FROM EXPORT_0 WHERE readonly <> 0")).toInt());
-    QVERIFY(Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM")->edtValue->isReadOnly());
+    QVERIFY(ValueEdit(Editor("PE_box_left", "frameINPUT_PE_AQ", "KOM"))->isReadOnly());
     QCOMPARE(QueryDatabase(ai, QStringLiteral("SELECT count(*) FROM EXPORT_0 WHERE readonly <> 0 AND "
                                               "coalesce(KOM, KOC, DT50S) IS NOT NULL"))
                  .toInt(),
              0);
     AquaticDepthOf(2);
-    QVERIFY(!depth->edtValue->isReadOnly());
+    QVERIFY(!ValueEdit(depth)->isReadOnly());
     QVERIFY(notice->isHidden());
   }
 
@@ -509,8 +511,8 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.last(),
              QStringLiteral("Variable \"Water depth\": \"0,2\" is ambiguous: \",\" separates thousands here. Write the "
                             "decimal separator as \".\", without thousands separators."));
-    QCOMPARE(StoredDepth(2), 0.4);                            // not 2
-    QCOMPARE(depth->edtValue->text(), QStringLiteral("0,2")); // nothing typed is lost
+    QCOMPARE(StoredDepth(2), 0.4);                             // not 2
+    QCOMPARE(ValueEdit(depth)->text(), QStringLiteral("0,2")); // nothing typed is lost
     Type(depth, QStringLiteral("0.2"));
     QCOMPARE(StoredDepth(2), 0.2);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
@@ -589,30 +591,31 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     }
     Start();
     TframeVariableData* depth = AquaticDepthOf(2);
-    QVERIFY2(depth->btnHelp->toolTip().contains(QStringLiteral("descr: Depth %1 of %2")),
-             qPrintable(depth->btnHelp->toolTip()));
+    QVERIFY2(Find<QToolButton>(*depth, "btnHelp")->toolTip().contains(QStringLiteral("descr: Depth %1 of %2")),
+             qPrintable(Find<QToolButton>(*depth, "btnHelp")->toolTip()));
     AquaticDepthOf(3);
-    QVERIFY2(depth->btnHelp->toolTip().endsWith(QStringLiteral("value: 0.50")), qPrintable(depth->btnHelp->toolTip()));
+    QVERIFY2(Find<QToolButton>(*depth, "btnHelp")->toolTip().endsWith(QStringLiteral("value: 0.50")),
+             qPrintable(Find<QToolButton>(*depth, "btnHelp")->toolTip()));
     // An infinite value shows as +oo, and its editor can be left without a word.
     TframeVariableData* length = Editor("AQ_box", "frameINPUT_SC_AQ", "L");
-    QCOMPARE(length->edtValue->text(), QStringLiteral("+oo"));
+    QCOMPARE(ValueEdit(length)->text(), QStringLiteral("+oo"));
     dialogs.Texts.clear();
     Focus(length);
-    length->edtValue->clearFocus();
+    ValueEdit(length)->clearFocus();
     QVERIFY(dialogs.Texts.isEmpty());
   }
 
   void panelsNeverShowResultsOfItemsNoLongerChosen() {
     Start();
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    QVERIFY(Panel(ttNTA)->lblETR1->text() != QStringLiteral("n.a."));
+    QVERIFY(Find<QLabel>(*Panel(ttNTA), "lblETR1")->text() != QStringLiteral("n.a."));
     // Another program deletes the PRA's arthropod scenario; the lists are read again.
     QVERIFY(TOtherProgram(main).Run(QStringLiteral("DELETE FROM sc_nta WHERE id = 1")));
     w->Manager().DataChanged = true;
     Find<QAction>(*w, "actPageHome")->trigger();
     QCOMPARE(Find<TLookupCombo>(*w, "lkpNT")->currentIndex(), -1);
-    QCOMPARE(Panel(ttNTA)->lblETR1->text(), QStringLiteral("n.a."));
-    QVERIFY(!Panel(ttNTA)->ledSC->Lit());
+    QCOMPARE(Find<QLabel>(*Panel(ttNTA), "lblETR1")->text(), QStringLiteral("n.a."));
+    QVERIFY(!Find<TLed>(*Panel(ttNTA), "ledSC")->Lit());
     QCOMPARE(w->Manager().CurrentPRA->NTA.Scenario.Name, QString());
 
     // A file that is no pesticide database: refused by name; the working one
@@ -621,7 +624,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     const int chosenAI = Find<TLookupCombo>(*w, "lkpAI")->currentIndex();
     QStringList ratios;
     for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary})
-      ratios << Panel(area)->lblETR1->text();
+      ratios << Find<QLabel>(*Panel(area), "lblETR1")->text();
     TfrmMain::ChooseOpenFile = [this](QWidget*, const QString&, const QString&) { return main; };
     dialogs.Texts.clear();
     Find<QAction>(*w, "actSelectDatabaseAI")->trigger();
@@ -631,7 +634,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAI")->currentIndex(), chosenAI);
     QStringList after;
     for (int area : {ttAquatic, ttTerrestrial, ttBees, ttGroundwater, ttDietary})
-      after << Panel(area)->lblETR1->text();
+      after << Find<QLabel>(*Panel(area), "lblETR1")->text();
     QCOMPARE(after, ratios);
   }
 
@@ -643,13 +646,14 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     auto* list = Find<TframeManageItem>(*w, "frameManagePRA");
     // The description box follows the PRA on screen, also to one without a description.
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
-    QCOMPARE(list->mmDescr->toPlainText(), QStringLiteral("Strongly sorbed herbicide, one application"));
+    QCOMPARE(Find<QPlainTextEdit>(*list, "mmDescr")->toPlainText(),
+             QStringLiteral("Strongly sorbed herbicide, one application"));
     ChoosePRA(QStringLiteral("Chlorpyrifos, vegetables"));
-    QCOMPARE(list->mmDescr->toPlainText(), QString());
+    QCOMPARE(Find<QPlainTextEdit>(*list, "mmDescr")->toPlainText(), QString());
     ChoosePRA(QStringLiteral("Glyphosate, field crop"));
     const QString shown = Find<QLineEdit>(*w, "edtDatabaseZELVAN")->text();
-    const QString pra = list->dbLkp->currentText();
-    const QString etr = Panel(ttAquatic)->lblETR1->text();
+    const QString pra = Find<TLookupCombo>(*list, "dbLkp")->currentText();
+    const QString etr = Find<QLabel>(*Panel(ttAquatic), "lblETR1")->text();
     const QString text = home->filePath(QStringLiteral("notes.sqlite"));
     QFile f(text);
     QVERIFY(f.open(QIODevice::WriteOnly));
@@ -662,9 +666,10 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
       QVERIFY(!dialogs.Texts.isEmpty());
       QVERIFY(w->Manager().IsOpen(dkMain) && w->Manager().IsReady());
       QCOMPARE(Find<QLineEdit>(*w, "edtDatabaseZELVAN")->text(), shown);
-      QCOMPARE(list->dbLkp->currentText(), pra);
-      QCOMPARE(list->mmDescr->toPlainText(), QStringLiteral("Strongly sorbed herbicide, one application"));
-      QCOMPARE(Panel(ttAquatic)->lblETR1->text(), etr);
+      QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), pra);
+      QCOMPARE(Find<QPlainTextEdit>(*list, "mmDescr")->toPlainText(),
+               QStringLiteral("Strongly sorbed herbicide, one application"));
+      QCOMPARE(Find<QLabel>(*Panel(ttAquatic), "lblETR1")->text(), etr);
     }
   }
 
@@ -678,7 +683,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
       Find<QAction>(*w, page)->trigger();
       QApplication::processEvents();
       for (TframeVariableData* editor : w->CurrentPage()->findChildren<TframeVariableData*>()) {
-        for (QLabel* label : {editor->lblTitle, editor->lblUnit}) {
+        for (QLabel* label : {Find<QLabel>(*editor, "lblTitle"), Find<QLabel>(*editor, "lblUnit")}) {
           const QFontMetrics metrics(label->font());
           // No word wider than its label, and every wrapped line within its height.
           for (const QString& word : label->text().split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -739,7 +744,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.size(), 1);
     QVERIFY(dialogs.Texts.last().contains(glyphosate));
     auto* list = Find<TframeManageItem>(*w, "frameManagePRA");
-    QCOMPARE(list->dbLkp->currentText(), glyphosate); // the choices on screen stay
+    QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), glyphosate); // the choices on screen stay
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 3);
     QCOMPARE(PRAColumn(glyphosate, "aq_id"), aqBefore);
     QVERIFY(Marked());
@@ -747,7 +752,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     dialogs.Answers = {mbYes}; // save, then go on
     ChoosePRA(azoxystrobin);
     QCOMPARE(PRAColumn(glyphosate, "aq_id").toInt(), 3);
-    QCOMPARE(list->dbLkp->currentText(), azoxystrobin);
+    QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), azoxystrobin);
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), PRAColumn(azoxystrobin, "aq_id").toInt());
     QVERIFY(!Marked());
 
@@ -760,7 +765,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.size(), 1);
     QVERIFY(dialogs.Texts.last().contains(azoxystrobin));
     QCOMPARE(QueryDatabase(main, QStringLiteral("SELECT COUNT(*) FROM pra")), pras);
-    QCOMPARE(list->dbLkp->currentText(), azoxystrobin);
+    QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), azoxystrobin);
     QVERIFY(Marked());
 
     const QVariant azoxystrobinGw = PRAColumn(azoxystrobin, "gw_id");
@@ -768,7 +773,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     dialogs.Answers = {mbNo}; // discard
     ChoosePRA(glyphosate);
     QCOMPARE(PRAColumn(azoxystrobin, "gw_id"), azoxystrobinGw);
-    QCOMPARE(list->dbLkp->currentText(), glyphosate);
+    QCOMPARE(Find<TLookupCombo>(*list, "dbLkp")->currentText(), glyphosate);
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), 3);
     QVERIFY(!Marked());
   }
@@ -820,7 +825,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "readonly").toInt(), 0);
     // The placeholder of the description is not stored as one.
     QCOMPARE(PRAColumn(QStringLiteral("My orchard"), "descr").toString(), QString());
-    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(), QStringLiteral("My orchard"));
+    QCOMPARE(Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->currentText(), QStringLiteral("My orchard"));
     QCOMPARE(Find<TLookupCombo>(*w, "lkpAQ")->KeyValue(), other);
     QVERIFY(!Marked());
   }
@@ -844,7 +849,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     Stop();
 
     Start();
-    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(), azoxystrobin);
+    QCOMPARE(Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->currentText(), azoxystrobin);
     QCOMPARE(Find<TLookupCombo>(*w, "lkpDI")->KeyValue(), 3);
     QCOMPARE(w->CurrentPage(), Find<QWidget>(*w, "tsAquatic"));
     QCOMPARE(w->Manager().CurrentPRA->PraId,
@@ -863,8 +868,7 @@ class TestWorkspace : public QObject, public TMainWindowFixture {
     }
     QSqlDatabase::removeDatabase(QStringLiteral("edit"));
     Start();
-    QCOMPARE(Find<TframeManageItem>(*w, "frameManagePRA")->dbLkp->currentText(),
-             QStringLiteral("Reference assessment"));
+    QCOMPARE(Find<TLookupCombo>(*w, "frameManagePRA/dbLkp")->currentText(), QStringLiteral("Reference assessment"));
     QVERIFY(Find<TLookupCombo>(*w, "lkpAI")->KeyValue() != 0);
   }
 };

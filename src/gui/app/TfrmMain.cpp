@@ -203,7 +203,7 @@ void TfrmMain::BuildActions() {
   for (int topic = 0; topic < TOPIC_TYPE_COUNT; ++topic)
     connect(topicActions_[topic], &QAction::triggered, this, [this, topic] {
       if (workspace_ && manager_ && manager_->CurrentPRA)
-        TWorkspace::SelectLookupItem(workspace_->ItemFrame(topic)->dbLkp, manager_->CurrentPRA->GetTopicId(topic));
+        TWorkspace::SelectLookupItem(workspace_->ItemFrame(topic)->Lookup(), manager_->CurrentPRA->GetTopicId(topic));
       ShowPage(topicPages_[topic]);
     });
   connect(actResults, &QAction::triggered, this, [this] { ShowPage(tsResults); });
@@ -762,7 +762,7 @@ void TfrmMain::FormActivate() {
     setGeometry(TPropertiesGUI::FitToScreen(*this, QRect(pos.Left, pos.Top, pos.Width, pos.Height)));
     positionApplied_ = true;
   }
-  if (CurrentPage() == tsHome && tsHome->PRAFrame()->isVisible()) tsHome->PRAFrame()->dbLkp->setFocus();
+  if (CurrentPage() == tsHome && tsHome->PRAFrame()->isVisible()) tsHome->PRAFrame()->Lookup()->setFocus();
 }
 
 void TfrmMain::changeEvent(QEvent* event) {

@@ -114,7 +114,7 @@ void TComparePage::CreateColumns(Tdm& data, TManager& manager, TPropertiesGUI& p
     manager.ComparePRAs.push_back(std::make_unique<TPRA>(manager.Service->VariableList));
     auto* column = new TfrComparePRA(i, split_);
     column->Setup(*manager.ComparePRAs.back(), data, manager);
-    for (TfrCompareResults* panel : column->frAsmt)
+    for (TfrCompareResults* panel : column->Panels())
       panel->SetProgressBar(progressBar_);
     connect(column, &TfrComparePRA::Recalculated, this, &TComparePage::MarkDifferences);
     connect(column, &TfrComparePRA::ShowItemRequested, this, &TComparePage::ShowItemRequested);
@@ -161,9 +161,7 @@ void TComparePage::showEvent(QShowEvent* event) {
 void TComparePage::AlignLabels() {
   if (columns_.empty()) return;
   const TfrComparePRA& first = *columns_.front();
-  std::vector<QWidget*> rows = {first.lkpPRA, first.lkpAP, first.lkpAI};
-  for (TfrSelectScenario* sel : first.frSel)
-    rows.push_back(sel);
+  const std::vector<QWidget*> rows = first.ChoiceRows();
   for (size_t i = 0; i < labels_.size() && i < rows.size(); ++i) {
     const QPoint at = rows[i]->mapTo(area_, QPoint(0, 0));
     labels_[i]->setGeometry(2, at.y(), labelWidth_ - 2, rows[i]->height());
@@ -182,12 +180,12 @@ void TComparePage::MarkDifferences() {
     QSet<int> differ;
     std::vector<QSet<int>> marked(n);
     if (mark && n > 1) {
-      const QTableWidget* first = columns_.front()->frAsmt[p]->Grid();
+      const QTableWidget* first = columns_.front()->Panels()[p]->Grid();
       for (int r = 0; r < first->rowCount(); ++r) {
         const QString value = first->item(r, 1) ? first->item(r, 1)->text() : QString();
         size_t differing = 0;
         for (size_t c = 1; c < n; ++c) {
-          const QTableWidget* other = columns_[c]->frAsmt[p]->Grid();
+          const QTableWidget* other = columns_[c]->Panels()[p]->Grid();
           const QString otherValue = r < other->rowCount() && other->item(r, 1) ? other->item(r, 1)->text() : QString();
           if (otherValue == value) continue;
           marked[c].insert(r);
@@ -198,7 +196,7 @@ void TComparePage::MarkDifferences() {
       }
     }
     for (size_t c = 0; c < n; ++c)
-      columns_[c]->frAsmt[p]->MarkRows(differ, marked[c], mark, only);
+      columns_[c]->Panels()[p]->MarkRows(differ, marked[c], mark, only);
   }
 }
 

@@ -96,7 +96,7 @@ void TfrComparePRA::Setup(TPRA& pra, Tdm& data, TManager& manager) {
   if (TDataSet* ds = list(ttPesticide)) lkpAI->SetDataSet(ds);
   for (int i = 0; i < 6; ++i) {
     frSel[i]->Setup(&pra, CompareAreas[i], list(CompareAreas[i]));
-    connect(frSel[i]->lkpScen, &TLookupCombo::KeyChanged, this, [this] {
+    connect(frSel[i]->Lookup(), &TLookupCombo::KeyChanged, this, [this] {
       if (!PRA->Updating) Recalculate();
     });
   }
@@ -134,7 +134,7 @@ void TfrComparePRA::SelectItem(TLookupCombo& lookup, int& id) {
   if (&lookup == lkpAP) itemType = ttApplication;
   if (&lookup == lkpAI) itemType = ttPesticide;
   for (int i = 0; i < 6; ++i)
-    if (&lookup == frSel[i]->lkpScen) itemType = CompareAreas[i];
+    if (&lookup == frSel[i]->Lookup()) itemType = CompareAreas[i];
   id = loader.FirstReadOnlyId(itemType);
   // Emptied, then set: the change handler runs even when the key was that
   // id already (a read-only saved PRA then supplies the other ids).
@@ -149,7 +149,7 @@ void TfrComparePRA::SelectItems() {
   SelectItem(*lkpAP, PRA->ApId);
   for (int i = 0; i < 6; ++i) {
     int id = PRA->GetTopicId(CompareAreas[i]);
-    SelectItem(*frSel[i]->lkpScen, id);
+    SelectItem(*frSel[i]->Lookup(), id);
     PRA->SetTopicId(CompareAreas[i], id);
   }
   // Every visit reads the items afresh: values edited on the topic pages
@@ -176,8 +176,14 @@ void TfrComparePRA::Recalculate() {
   QString* names[] = {&PRA->AquaticName, &PRA->TerrestrialName, &PRA->BeesName,
                       &PRA->NTAName,     &PRA->GroundwaterName, &PRA->DietaryName};
   for (int i = 0; i < 6; ++i)
-    *names[i] = frSel[i]->lkpScen->currentText();
+    *names[i] = frSel[i]->Lookup()->currentText();
   emit Recalculated();
+}
+
+std::vector<QWidget*> TfrComparePRA::ChoiceRows() const {
+  std::vector<QWidget*> rows = {lkpPRA, lkpAP, lkpAI};
+  rows.insert(rows.end(), frSel.begin(), frSel.end());
+  return rows;
 }
 
 void TfrComparePRA::ClearSelection() {
@@ -192,5 +198,5 @@ void TfrComparePRA::RequeryLookups() {
   for (TLookupCombo* lookup : {lkpPRA, lkpAP, lkpAI})
     if (TDataSet* ds = lookup->DataSet(); ds && ds->Active()) ds->Requery();
   for (TfrSelectScenario* sel : frSel)
-    if (TDataSet* ds = sel->lkpScen->DataSet(); ds && ds->Active()) ds->Requery();
+    if (TDataSet* ds = sel->Lookup()->DataSet(); ds && ds->Active()) ds->Requery();
 }

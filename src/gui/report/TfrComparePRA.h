@@ -4,6 +4,7 @@
 
 #include <QWidget>
 #include <array>
+#include <vector>
 
 class QPushButton;
 class TDataSet;
@@ -27,10 +28,11 @@ class TfrComparePRA : public QWidget {
 
   TPRA* PRA = nullptr;
   int ColumnIndex;
-  TLookupCombo *lkpPRA, *lkpAP, *lkpAI;
-  std::array<TfrSelectScenario*, 6> frSel{};  // aquatic, terrestrial, bees, NTA, groundwater, dietary
-  std::array<TfrCompareResults*, 6> frAsmt{}; // in the same order
-  QPushButton* btnClear;
+  // The six result panels: aquatic, terrestrial, bees, NTA, groundwater, dietary.
+  const std::array<TfrCompareResults*, 6>& Panels() const { return frAsmt; }
+  // The rows of the choices, top to bottom: PRA, scheme, pesticide and the
+  // six scenarios in the panels' order (the page's labels line up with them).
+  std::vector<QWidget*> ChoiceRows() const;
 
   void Recalculate();
   void SelectItems();
@@ -42,6 +44,10 @@ class TfrComparePRA : public QWidget {
   void ShowItemRequested(int topicType, int id);
 
  private:
+  TLookupCombo *lkpPRA, *lkpAP, *lkpAI;
+  std::array<TfrSelectScenario*, 6> frSel{}; // in the order of the panels
+  std::array<TfrCompareResults*, 6> frAsmt{};
+  QPushButton* btnClear;
   void SelectItem(TLookupCombo& lookup, int& id);
   void PRAChanged();
   void ItemChanged(TLookupCombo& lookup, int topicType, int& id);

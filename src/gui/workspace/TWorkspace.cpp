@@ -2,7 +2,6 @@
 
 #include "core/calc/uSafeDose.h"
 
-#include <QCheckBox>
 
 #include "core/data/TDataSet.h"
 #include "core/data/TDialogs.h"
@@ -73,7 +72,7 @@ void TWorkspace::SetupFrames() {
     f->ShowItem = [this](int topicType, int id) { emit ShowTopicRequested(topicType, id); };
     f->ShowResults = [this](int area) { emit ShowResultsRequested(area); };
     // A forced calculation changes a ratio: the profile follows.
-    connect(f->chkForceCalc, &QCheckBox::clicked, this, [this] {
+    connect(f, &TframeAssessment::ForceCalcClicked, this, [this] {
       if (manager_.IsReady()) home_.ShowRiskProfile(*manager_.CurrentPRA);
     });
   }
@@ -115,7 +114,7 @@ TframeSubTopicData* TWorkspace::FindOrCreateSubTopicFrame(int topic, TTopicType 
   auto* group = new TframeSubTopicData(box);
   group->AreaType = area;
   group->setObjectName(name);
-  group->lblTitle->setText(topic == toScenario ? QStringLiteral("Scenario") : TopicTypeToName(area));
+  group->SetTitle(topic == toScenario ? QStringLiteral("Scenario") : TopicTypeToName(area));
   // Groups stack in the order they are made, above the box's closing stretch.
   auto* layout = static_cast<QVBoxLayout*>(box->layout());
   layout->insertWidget(layout->count() - 1, group);
@@ -236,7 +235,7 @@ void TWorkspace::SyncLookupsFromPRA() {
   if (!manager_.CurrentPRA) return;
   TPRA& pra = *manager_.CurrentPRA;
   const TUpdatingScope updating(pra);
-  SelectLookupItem(home_.PRAFrame()->dbLkp, pra.PraId);
+  SelectLookupItem(home_.PRAFrame()->Lookup(), pra.PraId);
   for (int t : {ttApplication, ttPesticide, ttAquatic, ttTerrestrial, ttBees, ttNTA, ttGroundwater, ttDietary})
     SelectLookupItem(HomeLookup(t), pra.GetTopicId(t));
 }
@@ -266,7 +265,7 @@ void TWorkspace::UpdateAssessmentInfo() {
     f->RefreshPanel();
   // About 2 ms: it follows every recalculation.
   home_.ShowSafeDose(ComputeSafeDose(pra, manager_.Service->VariableList));
-  pra.PRAName = home_.PRAFrame()->dbLkp->currentText();
+  pra.PRAName = home_.PRAFrame()->Lookup()->currentText();
   pra.ApplicationName = HomeLookup(ttApplication)->currentText();
   pra.PesticideName = HomeLookup(ttPesticide)->currentText();
   pra.AquaticName = HomeLookup(ttAquatic)->currentText();
@@ -424,7 +423,7 @@ bool TWorkspace::SaveAsNewPRA() {
     restoringList_ = true;
     TframeManageItem* list = home_.PRAFrame();
     TframeManageItem::RequeryKeepPosition(*ds);
-    list->dbLkp->ClearSelection();
+    list->Lookup()->ClearSelection();
     list->SelectItemById(id);
     restoringList_ = false;
   }
@@ -448,7 +447,7 @@ void TWorkspace::frameManagePRAdbLkpChange() {
     const int show = go ? chosen : pra.PraId;
     if (!ds->Active() || ds->RecNo() < 0 || ds->AsInteger(QStringLiteral("id")) != show) {
       restoringList_ = true;
-      home_.PRAFrame()->dbLkp->ClearSelection();
+      home_.PRAFrame()->Lookup()->ClearSelection();
       home_.PRAFrame()->SelectItemById(show);
       restoringList_ = false;
     }
@@ -505,7 +504,7 @@ void TWorkspace::btnSavePRAClick() {
 // ---------------------------------------------------------------- page operations
 
 void TWorkspace::btnRestoreClick() {
-  const int id = ItemFrame(ttPesticide)->dbLkp->KeyValue();
+  const int id = ItemFrame(ttPesticide)->Lookup()->KeyValue();
   if (id == 0) return;
   const QString noTable = QStringLiteral("The restore table \"%1\" is not present in the selected AI db. \r\nValues "
                                          "cannot be restored.")

@@ -83,8 +83,6 @@ class TWorkspace : public QObject {
   TframeManageItem* ItemFrame(int topicType) const;
   TframeAssessment* AssessmentFrame(int area) const;
 
-  TfrmEditItem* EditItemDialog;
-
  signals:
   // Show the page of a topic on the item of that id (0: as it is).
   void ShowTopicRequested(int topicType, int id);
@@ -96,6 +94,7 @@ class TWorkspace : public QObject {
   void StatusMessage(const QString& text);
 
  private:
+  TfrmEditItem* EditItemDialog; // one for every item list
   THomePage& home_;
   TTopicPages pages_;
   Tdm& data_;

@@ -18,8 +18,8 @@ class TfrSelectScenario : public QFrame {
   void Setup(TPRA* pra, TTopicType area, TDataSet* scenarios);
   TPRA* PRA = nullptr;
   TTopicType AreaType = ttAquatic;
-  TLed *ledSC, *ledAP, *ledAI;
-  TLookupCombo* lkpScen;
+  // The scenario list: choosing in it loads the scenario.
+  TLookupCombo* Lookup() const { return lkpScen; }
   // Lamps from the PRA's completeness; true when the inputs are sufficient.
   bool RefreshLeds();
   // Clears the area's topic and loads the chosen scenario into it.
@@ -32,4 +32,8 @@ class TfrSelectScenario : public QFrame {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  TLed *ledSC, *ledAP, *ledAI;
+  TLookupCombo* lkpScen;
 };

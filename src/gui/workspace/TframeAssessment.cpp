@@ -120,6 +120,7 @@ TframeAssessment::TframeAssessment(QWidget* parent) : QFrame(parent) {
   chkForceCalc = new QCheckBox(QStringLiteral("force calculation"), this);
   chkForceCalc->setObjectName(QStringLiteral("chkForceCalc"));
   connect(chkForceCalc, &QCheckBox::clicked, this, &TframeAssessment::chkForceCalcClick);
+  connect(chkForceCalc, &QCheckBox::clicked, this, &TframeAssessment::ForceCalcClicked);
   layout->addWidget(chkForceCalc);
   layout->addStretch();
 }

@@ -40,6 +40,19 @@ class TframeAssessment : public QFrame {
   // The column headings, aligned with the panels' parts.
   static QWidget* BuildHeading(QWidget* parent);
 
+  int RiskPicture1 = 0, RiskPicture2 = 0; // picture index shown
+
+  void chkForceCalcClick();
+
+ signals:
+  // "force calculation" was clicked, after the panel followed it.
+  void ForceCalcClicked();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void SetPicture(QLabel* square, int index, int& shown);
   QToolButton* btnTopic;
   QLabel* lblTopic;
   TLed *ledSC, *ledAP, *ledAI;
@@ -47,14 +60,5 @@ class TframeAssessment : public QFrame {
   QToolButton* btnResults;
   QLabel *lblETR1, *lblETR2;
   QCheckBox* chkForceCalc;
-  int RiskPicture1 = 0, RiskPicture2 = 0; // picture index shown
-
-  void chkForceCalcClick();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
-  void SetPicture(QLabel* square, int index, int& shown);
   TManager* manager_ = nullptr;
 };

@@ -31,10 +31,8 @@ class TframeManageItem : public QGroupBox {
   // Asked before New makes an item; false stops it (the PRA list asks about unsaved choices).
   std::function<bool()> BeforeNew;
 
-  TLookupCombo* dbLkp;
-  QLabel* Label1;
-  QPlainTextEdit* mmDescr;
-  QPushButton *btnNew, *btnEdit, *btnDelete, *btnRefresh;
+  // The list of items: choosing in it makes an item current.
+  TLookupCombo* Lookup() const { return dbLkp; }
 
   void SelectFirst();
   // True when the list shows the dataset's current row: the only row New,
@@ -54,6 +52,10 @@ class TframeManageItem : public QGroupBox {
   // Reads the list again and shows the dataset's current row.
   void ShowCurrentRow();
 
+  TLookupCombo* dbLkp;
+  QLabel* Label1;
+  QPlainTextEdit* mmDescr;
+  QPushButton *btnNew, *btnEdit, *btnDelete, *btnRefresh;
   TManager* manager_ = nullptr;
   TfrmEditItem* dialog_ = nullptr;
 };

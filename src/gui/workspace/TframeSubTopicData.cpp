@@ -30,3 +30,7 @@ void TframeSubTopicData::AddEditor(QWidget* editor) {
   layout_->addWidget(editor);
   ++ItemCount;
 }
+
+void TframeSubTopicData::SetTitle(const QString& title) {
+  lblTitle->setText(title);
+}

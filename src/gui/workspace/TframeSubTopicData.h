@@ -14,11 +14,12 @@ class TframeSubTopicData : public QFrame {
   explicit TframeSubTopicData(QWidget* parent = nullptr);
   TTopicType AreaType = ttAquatic;
   int ItemCount = 0;
-  QWidget* pnlTop;
-  QLabel* lblTitle;
+  void SetTitle(const QString& title);
   // Places an editor below the others and grows the group.
   void AddEditor(QWidget* editor);
 
  private:
+  QWidget* pnlTop;
+  QLabel* lblTitle;
   QVBoxLayout* layout_;
 };

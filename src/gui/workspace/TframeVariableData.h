@@ -50,13 +50,6 @@ class TframeVariableData : public QFrame, public TFieldValueControl {
   QString RangeText() const;
   bool Bound() const { return dataset_ != nullptr; }
 
-  QLabel* lblTitle;
-  QToolButton* btnHelp;
-  QLineEdit* edtValue;
-  QWidget* UpDown;
-  QLabel* lblChoice;
-  QLabel* lblUnit;
-
   // TFieldValueControl
   TDataSet* DataSet() const override { return dataset_; }
   QString FieldName() const override;
@@ -72,6 +65,12 @@ class TframeVariableData : public QFrame, public TFieldValueControl {
  private:
   void ShowFieldValue();
   void SetEditColour(const QColor& colour);
+  QLabel* lblTitle;
+  QToolButton* btnHelp;
+  QLineEdit* edtValue;
+  QWidget* UpDown;
+  QLabel* lblChoice;
+  QLabel* lblUnit;
   TDataSet* dataset_ = nullptr;
   TTopic* valueTopic_ = nullptr; // VariableValue's, which keeps the binding
   bool exiting_ = false;

@@ -22,10 +22,12 @@ TfrmEditItem::TfrmEditItem(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   auto* form = new QFormLayout;
   lblName = new QLabel(QStringLiteral("Name :"), this);
+  lblName->setObjectName(QStringLiteral("lblName"));
   edtName = new QLineEdit(this);
   edtName->setObjectName(QStringLiteral("edtName"));
   edtName->installEventFilter(this);
   lblDescr = new QLabel(QStringLiteral("Description :"), this);
+  lblDescr->setObjectName(QStringLiteral("lblDescr"));
   mmDescr = new QPlainTextEdit(this);
   mmDescr->setObjectName(QStringLiteral("mmDescr"));
   mmDescr->viewport()->installEventFilter(this);

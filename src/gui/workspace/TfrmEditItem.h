@@ -16,11 +16,6 @@ class TfrmEditItem : public QDialog {
   // Prepares the row as the mode says and shows the dialog modally.
   int Execute(int mode, TDataSet* dataset, const QString& descrLabel, const QString& nameLabel, const QString& caption);
 
-  QLabel* lblName;
-  QLineEdit* edtName;
-  QLabel* lblDescr;
-  QPlainTextEdit* mmDescr;
-
   void accept() override; // OK
   void reject() override; // Cancel
 
@@ -29,6 +24,10 @@ class TfrmEditItem : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  QLabel* lblName;
+  QLineEdit* edtName;
+  QLabel* lblDescr;
+  QPlainTextEdit* mmDescr;
   TDataSet* dataset_ = nullptr;
   int mode_ = emNew;
 };
