@@ -149,7 +149,7 @@ class TestStartup : public QObject {
     for (const auto& [kind, name, there] : kinds) {
       const QString target = UserFolder() + name;
       QCOMPARE(Contents(target), there.isEmpty() ? "reference " + name.toUtf8() : there);
-      QVERIFY2(QFileInfo(target).isWritable(), qPrintable(target));
+      QVERIFY2(QFile::permissions(target) & QFile::WriteOwner, qPrintable(target)); // also when run as root
       QCOMPARE(startup.DatabaseToOpen(kind), target);
     }
     QVERIFY(dialogs.Texts.isEmpty());
