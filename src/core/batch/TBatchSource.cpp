@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -281,10 +282,34 @@ const char* const SourceColumns[] = {"location",  "farm",       "plot", "crop", 
                                      "pesticide", "MSTACKED",   "M",    "N",    "DT",
                                      "DRIFT",     "DRIFTDITCH", "year", "date", "area_ha"};
 
+// A cell as the data set holds what an SQL query reads: an empty cell, and
+// NaN (which SQLite stores as NULL), a null text; whole numbers 64-bit
+// integers; numbers and texts as they are.
+QVariant StoredCell(QVariant cell) {
+  switch (cell.typeId()) {
+  case QMetaType::Double:
+    if (std::isnan(*static_cast<const double*>(cell.constData()))) break;
+    return cell;
+  case QMetaType::QString:
+    if (static_cast<const QString*>(cell.constData())->isNull()) break;
+    return cell;
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Bool:
+    return cell.toLongLong();
+  default:
+    if (!cell.isValid() || cell.isNull()) break;
+    return cell;
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
 // The table of a spreadsheet as the run reads it: the columns it reads, in
 // their order, and each row's own number; other columns are left out,
 // however many there are. A column the run reads given twice (without
-// regard to case) is refused: which one is meant cannot be known.
+// regard to case) is refused: which one is meant cannot be known. The
+// cells are those the data set holds (StoredCell); each row read is let go
+// as soon as its cells are taken.
 TSourceTable ColumnsTheRunReads(const QString& path, TSourceTable table) {
   TSourceTable kept;
   std::vector<int> from;
@@ -308,21 +333,21 @@ TSourceTable ColumnsTheRunReads(const QString& path, TSourceTable table) {
   kept.Columns << QLatin1String(SourceRowColumn);
   kept.Rows.reserve(table.Rows.size());
   for (size_t r = 0; r < table.Rows.size(); ++r) {
-    const QVariantList& cells = table.Rows[r];
+    const QVariantList cells = std::move(table.Rows[r]);
     QVariantList row;
     row.reserve(static_cast<qsizetype>(from.size()) + 1);
     for (int c : from)
-      row << cells.value(c);
-    row << (r < table.RowNumbers.size() ? table.RowNumbers[r] : static_cast<int>(r) + 2);
+      row << StoredCell(cells.value(c));
+    row << QVariant(
+        static_cast<qlonglong>(r < table.RowNumbers.size() ? table.RowNumbers[r] : static_cast<int>(r) + 2));
     kept.Rows.push_back(std::move(row));
   }
   return kept;
 }
 
-// Copies the rows into table ApplicationScenarios of the in-memory database
-// the Tavex connection now points at.
-void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress,
-                const QString& tableName = QLatin1String(TemplateSheet)) {
+// Copies the rows into table `tableName` of the in-memory database the
+// Tavex connection now points at.
+void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress, const QString& tableName) {
   data.OpenInMemory(dkTavex);
   QSqlDatabase db = QSqlDatabase::database(data.GetConnection(dkTavex), false);
   QStringList names;
@@ -392,12 +417,13 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       data.CloseDatabase(dkTavex);
       manager.TavexDatabaseName.clear();
       const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      const TSourceTable table =
-          ColumnsTheRunReads(path, csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path));
-      StoreTable(data, table, progress);
-      if (progress) progress->SetStep(QStringLiteral("Reading the cases"));
-      source->SetSQL(QStringLiteral("SELECT * FROM \"%1\";").arg(TemplateSheet));
-      source->Open();
+      TSourceTable table = ColumnsTheRunReads(path, csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path));
+      // The rows go to the data set as they are: a database in between
+      // would only copy them twice. The connection is an empty in-memory
+      // database, as for any source that is no Tavex file.
+      data.OpenInMemory(dkTavex);
+      source->SetSQL(QString());
+      source->TakeRows(table.Columns, std::move(table.Rows));
       return QString();
     }
     if (kind == bkTavex) {

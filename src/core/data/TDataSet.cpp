@@ -163,6 +163,22 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   emit CurrentChanged();
 }
 
+void TDataSet::TakeRows(const QStringList& fields, std::vector<QVariantList>&& rows) {
+  Close();
+  fields_ = fields;
+  rows_.reserve(static_cast<qsizetype>(rows.size()));
+  for (QVariantList& row : rows)
+    rows_.push_back(std::move(row));
+  rows.clear();
+  RowsEdited();
+  fieldsVersion_ = NextFieldsVersion();
+  ForgetFields();
+  current_ = rows_.isEmpty() ? -1 : 0;
+  SetState(dsBrowse);
+  emit RowsChanged();
+  emit CurrentChanged();
+}
+
 void TDataSet::SetState(TState state) {
   if (state_ == state) return;
   state_ = state;

@@ -66,6 +66,9 @@ class TDataSet : public QObject {
   void Requery();
   // Takes over a copy of another open dataset's fields and rows (read only).
   void CopyFrom(const TDataSet& other);
+  // Takes over rows read elsewhere (a batch source's file), read only, as
+  // CopyFrom does: each row a cell per field, as an SQL query gives them.
+  void TakeRows(const QStringList& fields, std::vector<QVariantList>&& rows);
 
   int RecordCount() const { return static_cast<int>(rows_.size()); }
   int RecNo() const { return current_; } // 0-based; -1 when there is no row
