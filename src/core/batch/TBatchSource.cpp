@@ -24,6 +24,9 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numeric>
+#include <optional>
+#include <unordered_set>
 
 namespace {
 
@@ -35,12 +38,33 @@ QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
 
+// Texts that recur (places, crops, pesticides) are held once, however many
+// cells name them.
+class TTexts {
+ public:
+  QString Of(QStringView text) {
+    const auto known = texts_.find(text);
+    return known != texts_.end() ? *known : *texts_.insert(text.toString()).first;
+  }
+
+ private:
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+  };
+  std::unordered_set<QString, THash, TEqual> texts_;
+};
+
 // A text that reads as a number (a point for decimals, as files are written
 // everywhere) becomes the number; an empty text nothing.
 // In a file separated by semicolons or tabs (as spreadsheet programs write
 // it where the comma is the decimal sign) a decimal comma is read as well.
-QVariant CellOf(const QString& text, bool decimalComma = false) {
-  const QStringView t = QStringView(text).trimmed();
+QVariant CellOf(QStringView text, bool decimalComma, TTexts& texts) {
+  const QStringView t = text.trimmed();
   if (t.isEmpty()) return QVariant();
   // Only what starts like a number is tried as one (most texts are names).
   const QChar first = t.front();
@@ -53,7 +77,7 @@ QVariant CellOf(const QString& text, bool decimalComma = false) {
       if (ok) return withComma;
     }
   }
-  return text;
+  return texts.Of(text);
 }
 
 // The text of a file as spreadsheet programs write it: UTF-8 (a byte order
@@ -98,6 +122,224 @@ QChar Separator(const QString& text) {
   if (semicolons > commas && semicolons >= tabs) return QLatin1Char(';');
   if (tabs > commas && tabs > semicolons) return QLatin1Char('\t');
   return QLatin1Char(',');
+}
+
+// The columns a run reads of a spreadsheet source (the last three only for
+// the summary).
+const char* const SourceColumns[] = {"location",  "farm",       "plot", "crop", "pesticide_id",
+                                     "pesticide", "MSTACKED",   "M",    "N",    "DT",
+                                     "DRIFT",     "DRIFTDITCH", "year", "date", "area_ha"};
+
+// A cell as the data set holds what an SQL query reads: an empty cell, and
+// NaN (which SQLite stores as NULL), a null text; whole numbers 64-bit
+// integers; numbers and texts as they are.
+QVariant StoredCell(QVariant cell) {
+  switch (cell.typeId()) {
+  case QMetaType::Double:
+    if (std::isnan(*static_cast<const double*>(cell.constData()))) break;
+    return cell;
+  case QMetaType::QString:
+    if (static_cast<const QString*>(cell.constData())->isNull()) break;
+    return cell;
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Bool:
+    return cell.toLongLong();
+  default:
+    if (!cell.isValid() || cell.isNull()) break;
+    return cell;
+  }
+  return QVariant(QMetaType::fromType<QString>());
+}
+
+// The columns a run reads of those given: their names as given and where
+// they are, in the run's order; other columns are left out, however many
+// there are. A column the run reads given twice (without regard to case) is
+// refused: which one is meant cannot be known.
+QStringList RunColumns(const QString& path, const QStringList& columns, std::vector<int>& from) {
+  QStringList kept;
+  from.clear();
+  for (const char* name : SourceColumns) {
+    int found = -1;
+    for (int c = 0; c < columns.size(); ++c) {
+      if (columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) != 0) continue;
+      if (found >= 0)
+        throw SourceError(path, QStringLiteral("the column \"%1\" is there twice (columns %2 and %3), so which "
+                                               "values to use cannot be known; no case was read. Remove or rename "
+                                               "one of them.")
+                                    .arg(QLatin1String(name))
+                                    .arg(found + 1)
+                                    .arg(c + 1));
+      found = c;
+    }
+    if (found < 0) continue;
+    kept << columns[found];
+    from.push_back(found);
+  }
+  return kept;
+}
+
+// The lines of a CSV text that hold any text (a line of separators only is
+// no row, as an empty row of a sheet is none), each as its fields and the
+// number of the line it starts on, to `take`. A field is a view of the
+// text, or of a copy for a quoted one with doubled quotes or text after
+// its closing quote; the views hold during the call.
+template <class TTake>
+void ParseCsv(const QString& path, const QString& text, QChar separator, TProgress* progress, TTake&& take) {
+  std::vector<QStringView> fields;
+  std::vector<QString> copies;
+  const qsizetype size = text.size();
+  const QChar* data = text.constData();
+  const auto isEnd = [&](qsizetype at) {
+    return data[at] == separator || data[at] == QLatin1Char('\n') || data[at] == QLatin1Char('\r');
+  };
+  int lineNumber = 1, rowLine = 1, lines = 0;
+  qsizetype counted = 0; // line breaks before this position are in lineNumber
+  qsizetype i = 0;
+  const auto endLine = [&] {
+    if (std::any_of(fields.cbegin(), fields.cend(), [](QStringView f) { return !f.trimmed().isEmpty(); }))
+      take(fields, rowLine);
+    fields.clear();
+    copies.clear();
+    if (progress && ++lines % 4096 == 0) progress->SetPosition(int(1000.0 * i / size));
+  };
+  while (i < size) {
+    if (fields.empty()) {
+      for (; counted < i; ++counted)
+        lineNumber += data[counted] == QLatin1Char('\n');
+      rowLine = lineNumber;
+    }
+    QStringView field;
+    if (data[i] == QLatin1Char('"')) {
+      ++i;
+      const qsizetype from = i;
+      QString copy;
+      bool copied = false, closed = false;
+      while (i < size) {
+        const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
+        if (quote < 0) break;
+        if (quote + 1 < size && data[quote + 1] == QLatin1Char('"')) {
+          copy += QStringView(data + i, quote + 1 - i); // up to one of the two quotes
+          copied = true;
+          i = quote + 2;
+          continue;
+        }
+        if (copied)
+          copy += QStringView(data + i, quote - i);
+        else
+          field = QStringView(data + from, quote - from);
+        i = quote + 1;
+        closed = true;
+        break;
+      }
+      if (!closed) throw SourceError(path, QStringLiteral("a quoted field is not closed."));
+      // Up to the next separator: anything there belongs to the field too.
+      const qsizetype start = i;
+      while (i < size && !isEnd(i))
+        ++i;
+      if (i > start) {
+        if (!copied) copy = field.toString();
+        copy += QStringView(data + start, i - start);
+        copied = true;
+      }
+      if (copied) {
+        copies.push_back(std::move(copy));
+        field = copies.back();
+      }
+    } else {
+      const qsizetype start = i;
+      while (i < size && !isEnd(i))
+        ++i;
+      field = QStringView(data + start, i - start);
+    }
+    fields.push_back(field);
+    if (i < size && data[i] == separator) {
+      ++i;
+      if (i == size) fields.push_back(QStringView());
+      continue;
+    }
+    if (i < size && data[i] == QLatin1Char('\r')) ++i;
+    if (i < size && data[i] == QLatin1Char('\n')) ++i;
+    endLine();
+  }
+  if (!fields.empty()) endLine();
+}
+
+// Reads a CSV source in one pass. With `runColumns`, only the columns a run
+// reads (RunColumns), their cells as the batch data set holds them
+// (StoredCell) and the file's own line number of each row in column
+// source_row; else every column, and the line numbers in RowNumbers.
+TSourceTable ReadCsv(const QString& path, TProgress* progress, bool runColumns) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
+  const QString text = DecodeText(file.readAll());
+  file.close();
+  const QChar separator = Separator(text);
+  const bool decimalComma = separator != QLatin1Char(',');
+  if (progress) {
+    progress->SetStep(QStringLiteral("Reading"));
+    progress->SetMaximum(1000);
+  }
+  TSourceTable table;
+  bool header = true;
+  qsizetype columns = 0;
+  std::vector<int> from; // the file's column of each column read
+  // Why no case can be read, said once the whole file is read: a fault of
+  // the file's text comes first.
+  std::optional<EZelvanError> tooManyFields, twice;
+  TTexts texts;
+  ParseCsv(path, text, separator, progress, [&](const std::vector<QStringView>& fields, int line) {
+    if (header) {
+      header = false;
+      QStringList names;
+      for (QStringView f : fields)
+        names << f.trimmed().toString();
+      columns = names.size();
+      if (!runColumns) {
+        table.Columns = names;
+        from.resize(names.size());
+        std::iota(from.begin(), from.end(), 0);
+        return;
+      }
+      try {
+        table.Columns = RunColumns(path, names, from);
+        table.Columns << QLatin1String(SourceRowColumn);
+      } catch (const EZelvanError& e) {
+        twice = e;
+      }
+      return;
+    }
+    // More fields than columns: most often a decimal comma without quotes,
+    // which shifts every later field (the last one then often empty).
+    if (static_cast<qsizetype>(fields.size()) > columns) {
+      if (!tooManyFields)
+        tooManyFields = SourceError(
+            path, QStringLiteral("line %1 has %2 fields, but the first line names %3 columns, so its values would "
+                                 "be read in the wrong columns; no case was read. A number with a decimal comma "
+                                 "(360,5) or a text holding the separator must be quoted (\"360,5\"), or the "
+                                 "numbers written with a decimal point.")
+                      .arg(line)
+                      .arg(fields.size())
+                      .arg(columns));
+      return;
+    }
+    if (tooManyFields || twice) return;
+    QVariantList row;
+    row.reserve(static_cast<qsizetype>(from.size()) + 1);
+    for (int c : from) {
+      QVariant cell = c < static_cast<int>(fields.size()) ? CellOf(fields[c], decimalComma, texts) : QVariant();
+      row << (runColumns ? StoredCell(std::move(cell)) : std::move(cell));
+    }
+    if (runColumns)
+      row << QVariant(static_cast<qlonglong>(line));
+    else
+      table.RowNumbers.push_back(line);
+    table.Rows.push_back(std::move(row));
+  });
+  if (header) throw SourceError(path, QStringLiteral("the file is empty; its first line must name the columns."));
+  if (tooManyFields) throw *tooManyFields;
+  if (twice) throw *twice;
+  return table;
 }
 
 // The columns of the Tavex table the cases are aggregated from, with what
@@ -175,161 +417,18 @@ TSourceTable ReadWorkbookSource(const QString& path) {
 }
 
 TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
-  const QString text = DecodeText(file.readAll());
-  const QChar separator = Separator(text);
-  // Fields, quoted or not, line by line; an unquoted field is a slice of the
-  // text, a quoted one is copied without its quotes. Each row keeps the
-  // number of the line it starts on.
-  std::vector<QStringList> lines;
-  std::vector<int> lineNumbers;
-  QStringList fields;
-  const qsizetype size = text.size();
-  const QChar* data = text.constData();
-  const auto isEnd = [&](qsizetype at) {
-    return data[at] == separator || data[at] == QLatin1Char('\n') || data[at] == QLatin1Char('\r');
-  };
-  int lineNumber = 1, rowLine = 1;
-  qsizetype counted = 0; // line breaks before this position are in lineNumber
-  const auto endLine = [&] {
-    // A line without any text is no row, as an empty row of a sheet is none
-    // (spreadsheet programs write one as separators only).
-    if (std::any_of(fields.cbegin(), fields.cend(), [](const QString& f) { return !f.trimmed().isEmpty(); })) {
-      lines.push_back(fields);
-      lineNumbers.push_back(rowLine);
-    }
-    fields.clear();
-  };
-  if (progress) {
-    progress->SetStep(QStringLiteral("Reading"));
-    progress->SetMaximum(1000);
-  }
-  qsizetype i = 0;
-  while (i < size) {
-    if (progress && fields.isEmpty() && lines.size() % 4096 == 0) progress->SetPosition(int(1000.0 * i / size));
-    if (fields.isEmpty()) {
-      for (; counted < i; ++counted)
-        lineNumber += data[counted] == QLatin1Char('\n');
-      rowLine = lineNumber;
-    }
-    QString field;
-    if (data[i] == QLatin1Char('"')) {
-      ++i;
-      bool closed = false;
-      while (i < size) {
-        const qsizetype quote = text.indexOf(QLatin1Char('"'), i);
-        if (quote < 0) break;
-        field += QStringView(data + i, quote - i);
-        i = quote + 1;
-        if (i < size && data[i] == QLatin1Char('"')) {
-          field += QLatin1Char('"');
-          ++i;
-        } else {
-          closed = true;
-          break;
-        }
-      }
-      if (!closed) throw SourceError(path, QStringLiteral("a quoted field is not closed."));
-    }
-    // Up to the next separator (after a quoted part, anything there belongs to it too).
-    const qsizetype start = i;
-    while (i < size && !isEnd(i))
-      ++i;
-    field += QStringView(data + start, i - start);
-    fields << field;
-    if (i < size && data[i] == separator) {
-      ++i;
-      if (i == size) fields << QString();
-      continue;
-    }
-    if (i < size && data[i] == QLatin1Char('\r')) ++i;
-    if (i < size && data[i] == QLatin1Char('\n')) ++i;
-    endLine();
-  }
-  if (!fields.isEmpty()) endLine();
-  if (lines.empty())
-    throw SourceError(path, QStringLiteral("the file is empty; its first line must name the columns."));
-  TSourceTable table;
-  for (const QString& name : lines.front())
-    table.Columns << name.trimmed();
-  for (size_t l = 1; l < lines.size(); ++l) {
-    // More fields than columns: most often a decimal comma without quotes,
-    // which shifts every later field (the last one then often empty).
-    if (lines[l].size() > table.Columns.size())
-      throw SourceError(
-          path, QStringLiteral("line %1 has %2 fields, but the first line names %3 columns, so its values would "
-                               "be read in the wrong columns; no case was read. A number with a decimal comma "
-                               "(360,5) or a text holding the separator must be quoted (\"360,5\"), or the "
-                               "numbers written with a decimal point.")
-                    .arg(lineNumbers[l])
-                    .arg(lines[l].size())
-                    .arg(table.Columns.size()));
-    QVariantList row;
-    for (int c = 0; c < table.Columns.size(); ++c)
-      row << (c < lines[l].size() ? CellOf(lines[l][c], separator != QLatin1Char(',')) : QVariant());
-    table.Rows.push_back(row);
-    table.RowNumbers.push_back(lineNumbers[l]);
-  }
-  return table;
+  return ReadCsv(path, progress, false);
 }
 
 namespace {
 
-// The columns a run reads of a spreadsheet source (the last three only for
-// the summary).
-const char* const SourceColumns[] = {"location",  "farm",       "plot", "crop", "pesticide_id",
-                                     "pesticide", "MSTACKED",   "M",    "N",    "DT",
-                                     "DRIFT",     "DRIFTDITCH", "year", "date", "area_ha"};
-
-// A cell as the data set holds what an SQL query reads: an empty cell, and
-// NaN (which SQLite stores as NULL), a null text; whole numbers 64-bit
-// integers; numbers and texts as they are.
-QVariant StoredCell(QVariant cell) {
-  switch (cell.typeId()) {
-  case QMetaType::Double:
-    if (std::isnan(*static_cast<const double*>(cell.constData()))) break;
-    return cell;
-  case QMetaType::QString:
-    if (static_cast<const QString*>(cell.constData())->isNull()) break;
-    return cell;
-  case QMetaType::Int:
-  case QMetaType::LongLong:
-  case QMetaType::Bool:
-    return cell.toLongLong();
-  default:
-    if (!cell.isValid() || cell.isNull()) break;
-    return cell;
-  }
-  return QVariant(QMetaType::fromType<QString>());
-}
-
-// The table of a spreadsheet as the run reads it: the columns it reads, in
-// their order, and each row's own number; other columns are left out,
-// however many there are. A column the run reads given twice (without
-// regard to case) is refused: which one is meant cannot be known. The
-// cells are those the data set holds (StoredCell); each row read is let go
-// as soon as its cells are taken.
+// The table of a spreadsheet as the run reads it: the columns it reads
+// (RunColumns) and each row's own number, the cells as the data set holds
+// them (StoredCell); each row read is let go as soon as its cells are taken.
 TSourceTable ColumnsTheRunReads(const QString& path, TSourceTable table) {
   TSourceTable kept;
   std::vector<int> from;
-  for (const char* name : SourceColumns) {
-    int found = -1;
-    for (int c = 0; c < table.Columns.size(); ++c) {
-      if (table.Columns[c].compare(QLatin1String(name), Qt::CaseInsensitive) != 0) continue;
-      if (found >= 0)
-        throw SourceError(path, QStringLiteral("the column \"%1\" is there twice (columns %2 and %3), so which "
-                                               "values to use cannot be known; no case was read. Remove or rename "
-                                               "one of them.")
-                                    .arg(QLatin1String(name))
-                                    .arg(found + 1)
-                                    .arg(c + 1));
-      found = c;
-    }
-    if (found < 0) continue;
-    kept.Columns << table.Columns[found];
-    from.push_back(found);
-  }
+  kept.Columns = RunColumns(path, table.Columns, from);
   kept.Columns << QLatin1String(SourceRowColumn);
   kept.Rows.reserve(table.Rows.size());
   for (size_t r = 0; r < table.Rows.size(); ++r) {
@@ -417,7 +516,7 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       data.CloseDatabase(dkTavex);
       manager.TavexDatabaseName.clear();
       const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      TSourceTable table = ColumnsTheRunReads(path, csv ? ReadCsvSource(path, progress) : ReadWorkbookSource(path));
+      TSourceTable table = csv ? ReadCsv(path, progress, true) : ColumnsTheRunReads(path, ReadWorkbookSource(path));
       // The rows go to the data set as they are: a database in between
       // would only copy them twice. The connection is an empty in-memory
       // database, as for any source that is no Tavex file.

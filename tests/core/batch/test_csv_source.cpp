@@ -107,3 +107,72 @@ TEST_F(BatchFixture, ASourcesCellsAreThoseAQueryOfThemGives) {
     EXPECT_TRUE(SameCell(first, QVariant(qlonglong(2)))) << Shown(first);
   }
 }
+
+// Quoted fields (separators, doubled quotes, line breaks and text after the
+// closing quote inside), blank lines and a last line without its line break
+// give the cells and the file's own line numbers a spreadsheet program
+// shows.
+TEST_F(BatchFixture, CsvFieldsAndLineNumbersAreReadAsWritten) {
+  const struct {
+    const char* Name;
+    QByteArray Content;
+    QStringList Locations, Plots;
+    QList<qlonglong> Lines;
+  } cases[] = {
+      {"quotes.csv",
+       Header.toUtf8() + "\"say \"\"hi\"\"\",F1,\"P,1\"x y,c,1,Glyphosate,1,1,1,0,,\n"
+                         "\"two\nlines\",F2,\"\",c,1,Glyphosate,1,1,1,0,,\n"
+                         " ,\"\", ,,,,,,,,,\n"
+                         "\"\"\"\",F3,P3,c,1,Glyphosate,1,1,1,0,,",
+       {"say \"hi\"", "two\nlines", "\""},
+       {"P,1x y", "", "P3"},
+       {2, 3, 6}},
+      {"crlf.csv",
+       QString(Header).replace("\n", "\r\n").toUtf8() + "\r\nA,F,P1,c,1,Glyphosate,1,1,1,0,,\r\n"
+                                                        "B,F,\"P\r\n2\",c,1,Glyphosate,1,1,1,0,,\r\n"
+                                                        "C,F,P3,c,1,Glyphosate,1,1,1,0,\r\n",
+       {"A", "B", "C"},
+       {"P1", "P\r\n2", "P3"},
+       {3, 4, 6}},
+      {"end.csv", Header.toUtf8() + "A,F,P1,c,1,Glyphosate,1,1,1,0,1,", {"A"}, {"P1"}, {2}},
+  };
+  for (const auto& c : cases) {
+    ASSERT_EQ(Open(Write(c.Name, c.Content)), "") << c.Name;
+    const TDataSet& s = *data.aqryAPSbatch;
+    const int location = s.FieldIndex("location"), plot = s.FieldIndex("plot"),
+              own = s.FieldIndex(QLatin1String(SourceRowColumn));
+    QStringList locations, plots;
+    QList<qlonglong> lines;
+    for (int r = 0; r < s.RecordCount(); ++r) {
+      locations << s.RowValue(r, location).toString();
+      plots << s.RowValue(r, plot).toString();
+      lines << s.RowValue(r, own).toLongLong();
+    }
+    EXPECT_EQ(locations, c.Locations) << c.Name;
+    EXPECT_EQ(plots, c.Plots) << c.Name;
+    EXPECT_EQ(lines, c.Lines) << c.Name;
+  }
+}
+
+// When a file is wrong in more than one way, the message names the same
+// fault whatever is found first: an unclosed quote, then a row with too
+// many fields, then a column given twice.
+TEST_F(BatchFixture, OfSeveralFaultsOfACsvFileTheSameOneIsNamed) {
+  const QByteArray twice = "location,farm,plot,crop,pesticide_id,pesticide,MSTACKED,M,N,DT,DRIFT,m\n";
+  const QByteArray good = "A,F,P1,c,1,Glyphosate,1,1,1,0,,\n", wide = "A,F,P1,c,1,Glyphosate,1,1,1,0,,,,\n";
+  const struct {
+    const char* Name;
+    QByteArray Content;
+    const char* Error;
+  } cases[] = {
+      {"open.csv", twice + wide + good + "\"A,F\n", "a quoted field is not closed"},
+      {"wide.csv", twice + good + wide + wide, "line 3 has 14 fields, but the first line names 12 columns"},
+      {"twice.csv", twice + good, "\"M\" is there twice (columns 8 and 12)"},
+      {"blank.csv", " , ,\n\n", "the file is empty"},
+  };
+  for (const auto& c : cases) {
+    const QString error = Open(Write(c.Name, c.Content));
+    EXPECT_TRUE(error.contains(c.Error)) << c.Name << ": " << error;
+    EXPECT_FALSE(data.aqryAPSbatch->Active()) << c.Name;
+  }
+}
