@@ -22,6 +22,7 @@
 #include <QSqlRecord>
 #include <QStringDecoder>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <memory>
 #include <numeric>
@@ -59,6 +60,37 @@ class TTexts {
   std::unordered_set<QString, THash, TEqual> texts_;
 };
 
+// The number a plain decimal (an optional sign, digits and at most one
+// point: "-12.5", ".5", "7.") reads as, worked out without Qt's general
+// parser, which costs more than all else of reading a cell; the same
+// correctly rounded value. Nothing for any other text (an exponent, "inf",
+// a long text), which the general parser then reads.
+std::optional<double> PlainDecimal(QStringView t) {
+  char ascii[40];
+  if (t.isEmpty() || t.size() > qsizetype(sizeof ascii)) return std::nullopt;
+  qsizetype at = 0, used = 0;
+  if (t[0] == QLatin1Char('+'))
+    ++at; // from_chars takes no plus
+  else if (t[0] == QLatin1Char('-'))
+    ascii[used++] = '-';
+  bool digit = false, point = false;
+  for (; at < t.size(); ++at) {
+    const char16_t c = t[at].unicode();
+    if (c >= u'0' && c <= u'9')
+      digit = true;
+    else if (c == u'.' && !point)
+      point = true;
+    else
+      return std::nullopt;
+    ascii[used++] = static_cast<char>(c);
+  }
+  if (!digit) return std::nullopt;
+  double value = 0;
+  const auto [end, error] = std::from_chars(ascii, ascii + used, value);
+  if (error != std::errc() || end != ascii + used) return std::nullopt;
+  return value;
+}
+
 // A text that reads as a number (a point for decimals, as files are written
 // everywhere) becomes the number; an empty text nothing.
 // In a file separated by semicolons or tabs (as spreadsheet programs write
@@ -69,6 +101,7 @@ QVariant CellOf(QStringView text, bool decimalComma, TTexts& texts) {
   // Only what starts like a number is tried as one (most texts are names).
   const QChar first = t.front();
   if (first.isDigit() || first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('.')) {
+    if (const std::optional<double> plain = PlainDecimal(t)) return *plain;
     bool ok = false;
     const double number = t.toDouble(&ok); // the C locale: a point for decimals
     if (ok) return number;

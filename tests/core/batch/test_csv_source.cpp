@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <cmath>
 #include <cstring>
+#include <random>
 
 namespace {
 
@@ -174,5 +175,70 @@ TEST_F(BatchFixture, OfSeveralFaultsOfACsvFileTheSameOneIsNamed) {
     const QString error = Open(Write(c.Name, c.Content));
     EXPECT_TRUE(error.contains(c.Error)) << c.Name << ": " << error;
     EXPECT_FALSE(data.aqryAPSbatch->Active()) << c.Name;
+  }
+}
+
+// Every number of a CSV file is the one Qt's parser reads (the C locale),
+// bit for bit, and a text it does not read as a number stays that text:
+// edge cases and many generated decimals.
+TEST_F(BatchFixture, CsvNumbersAreThoseQtsParserReads) {
+  QStringList texts = {"0",
+                       "-0",
+                       "+0",
+                       "-0.0",
+                       "007",
+                       "1.",
+                       ".5",
+                       "+.5",
+                       "-.5",
+                       ".",
+                       "-",
+                       "+",
+                       "-.",
+                       "1.2.3",
+                       "--1",
+                       "+-1",
+                       "1e5",
+                       "1E-5",
+                       "1e400",
+                       "1e-320",
+                       "0x10",
+                       "1_0",
+                       "+inf",
+                       "-inf",
+                       "-nan",
+                       "0.1",
+                       "0.3",
+                       " 2.5 ",
+                       "4 2",
+                       "1-",
+                       "9007199254740993",
+                       "123456789012345678901234567890",
+                       "0.1000000000000000055511151231257827021181583404541015625",
+                       "2.2250738585072011e-308",
+                       "179769313486231570000000000000000000000000"};
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 3000; ++i) {
+    QString t = i % 3 == 0 ? QStringLiteral("-") : i % 7 == 0 ? QStringLiteral("+") : QString();
+    const int digits = 1 + static_cast<int>(random() % 25), point = static_cast<int>(random() % (digits + 2));
+    for (int d = 0; d < digits; ++d) {
+      if (d == point) t += '.';
+      t += QChar('0' + static_cast<int>(random() % 10));
+    }
+    texts << t;
+  }
+  QByteArray csv = Header.toUtf8();
+  for (const QString& t : texts)
+    csv += "N,F,P,C,1,Glyphosate,1," + t.toUtf8() + ",1,0,,\n";
+  ASSERT_EQ(Open(Write("numbers.csv", csv)), "");
+  const TDataSet& s = *data.aqryAPSbatch;
+  ASSERT_EQ(s.RecordCount(), texts.size());
+  const int m = s.FieldIndex("M");
+  for (int r = 0; r < texts.size(); ++r) {
+    bool ok = false;
+    const double number = QStringView(texts[r]).trimmed().toDouble(&ok);
+    const QVariant expected = ok ? QVariant(number) : QVariant(texts[r]);
+    EXPECT_TRUE(SameCell(s.RowValue(r, m), expected))
+        << "\"" << texts[r] << "\": " << Shown(s.RowValue(r, m)) << " not " << Shown(expected);
   }
 }
