@@ -31,4 +31,5 @@ if [ ! -f "$BUILD_DIR/build.ninja" ] || [ -n "${ZELVAN_CMAKE_OPTIONS:-}" ]; then
   # shellcheck disable=SC2086 # the options are words of their own
   cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo ${ZELVAN_CMAKE_OPTIONS:-} >/dev/null
 fi
-cmake --build "$BUILD_DIR" -j"$(nproc)"
+# ZELVAN_BUILD_TARGETS, when set, builds only those targets.
+cmake --build "$BUILD_DIR" -j"$(nproc)" ${ZELVAN_BUILD_TARGETS:+--target $ZELVAN_BUILD_TARGETS}

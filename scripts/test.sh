@@ -6,8 +6,12 @@
 #                               in ./build-sanitize: the readers of hostile
 #                               files run under both, and any finding fails
 #                               the test that met it
+#   scripts/test.sh --tsan      the tests of runs on several threads, built
+#                               with ThreadSanitizer in ./build-tsan: a data
+#                               race fails the test that met it
 set -euo pipefail
 cd "$(dirname "$0")/.."
+TESTS=""
 case "${1:-}" in
   "") ;;
   --sanitize)
@@ -18,12 +22,19 @@ case "${1:-}" in
     export ASAN_OPTIONS=exitcode=86:detect_stack_use_after_return=1:check_initialization_order=1
     export UBSAN_OPTIONS=exitcode=86:print_stacktrace=1:halt_on_error=1
     ;;
+  --tsan)
+    export ZELVAN_BUILD_DIR=${ZELVAN_TSAN_DIR:-build-tsan}
+    export ZELVAN_CMAKE_OPTIONS="-DZELVAN_TSAN=ON"
+    export ZELVAN_BUILD_TARGETS="test_core_batch test_cli zelvan-cli"
+    export TSAN_OPTIONS=exitcode=86:halt_on_error=1:second_deadlock_stack=1
+    TESTS="Thread"
+    ;;
   *)
-    echo "usage: $0 [--sanitize]" >&2
+    echo "usage: $0 [--sanitize | --tsan]" >&2
     exit 2
     ;;
 esac
 scripts/setup.sh
 scripts/fetch-test-data.sh "${ZELVAN_BUILD_DIR:-build}/testdata/mdb"
 cd "${ZELVAN_BUILD_DIR:-build}"
-QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)" ${TESTS:+-R "$TESTS"}

@@ -72,15 +72,17 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
     if (progress) progress->SetMaximum(static_cast<int>(cases.size()));
     TBatchRunner runner(session.Data, choices_, catalogue);
     PrintHead();
-    for (size_t i = 0; i < cases.size(); ++i) {
-      PrintCase(cases[i], *runner.Run(cases[i]), i == 0);
-      if (progress) progress->SetPosition(static_cast<int>(i + 1));
-    }
+    RunCases(runner, cases, jobs_, progress.get(),
+             [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
+               for (const TCaseMessage& m : messages)
+                 Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+               PrintCase(cases[static_cast<size_t>(i)], *pra, i == 0);
+             });
     PrintTail();
     return 0;
   }
   std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(session.Data, cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras);
+  RunBatch(session.Data, cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras, jobs_);
   {
     std::vector<const TPRA*> list;
     for (const auto& p : pras)

@@ -39,6 +39,10 @@ void TBatchRunCommand::AddRunOptions(QCommandLineParser& parser) {
     parser.addOption(
         {QLatin1String(o.Option), QStringLiteral("%1 item.").arg(TopicTypeToName(o.Topic)), QStringLiteral("NAME")});
   parser.addOption({QStringLiteral("shard"), QStringLiteral("Run only shard K of N."), QStringLiteral("K/N")});
+  parser.addOption({QStringLiteral("jobs"),
+                    QStringLiteral("Calculate the cases on N threads (default: the number of cores); the results "
+                                   "are the same for every N."),
+                    QStringLiteral("N")});
   parser.addOption({QStringLiteral("by"),
                     QStringLiteral("Group the summary by crop, pesticide, location, farm or year; give it twice to "
                                    "cross two."),
@@ -62,6 +66,16 @@ int TBatchRunCommand::CheckRunArguments(const QCommandLineParser& parser) {
     shards_ = m.hasMatch() ? m.captured(2).toInt() : 0;
     if (shards_ < 1 || shard_ < 1 || shard_ > shards_)
       return Fail(2, QStringLiteral("%1: --shard takes K/N, 1 <= K <= N").arg(Name()));
+  }
+  jobs_ = DefaultJobs();
+  if (parser.isSet(QStringLiteral("jobs"))) {
+    bool ok = false;
+    jobs_ = parser.value(QStringLiteral("jobs")).toInt(&ok);
+    if (!ok || jobs_ < 1 || jobs_ > MaxJobs)
+      return Fail(2, QStringLiteral("%1: --jobs takes a whole number from 1 to %2, not \"%3\"")
+                         .arg(Name())
+                         .arg(MaxJobs)
+                         .arg(parser.value(QStringLiteral("jobs"))));
   }
   by_.clear();
   for (const QString& name : parser.values(QStringLiteral("by"))) {

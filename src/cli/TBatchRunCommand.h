@@ -27,6 +27,9 @@ class TBatchRunCommand : public TDatabaseCommand {
   QString SourcePath(const QCommandLineParser& parser) const;
   bool Sharded() const { return shards_ > 1; }
   int shard_ = 1, shards_ = 1;
+  // Threads that calculate the cases; more than a machine could use is a mistake.
+  static constexpr int MaxJobs = 256;
+  int jobs_ = 1;
   std::vector<TSummaryKey> by_;
   TBatchChoices choices_;
   std::vector<TBatchCase> cases_;

@@ -57,10 +57,12 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   const std::unique_ptr<TTerminalProgress> progress = TTerminalProgress::OnTerminal("case", 1000, 0);
   if (progress) progress->SetMaximum(static_cast<int>(cases_.size()));
   TBatchRunner runner(session.Data, choices_, catalogue);
-  for (size_t i = 0; i < cases_.size(); ++i) {
-    summary.Add(cases_[i], CaseClasses(*runner.Run(cases_[i])));
-    if (progress) progress->SetPosition(static_cast<int>(i + 1));
-  }
+  RunCases(runner, cases_, jobs_, progress.get(),
+           [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
+             for (const TCaseMessage& m : messages)
+               Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+             summary.Add(cases_[static_cast<size_t>(i)], CaseClasses(*pra));
+           });
 
   const QStringList columns = summary.TableColumns();
   const std::vector<QVariantList> rows = summary.TableRows();

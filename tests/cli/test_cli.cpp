@@ -687,3 +687,45 @@ TEST_F(Cli, ASummaryTooLongForTheSheetIsRefusedWithWhatToDo) {
   EXPECT_EQ(Run({"summary", "--main", main, "--ai", ai, "--source", csv, "--by", "farm", "--out", xlsx}).Code, 0);
   EXPECT_TRUE(QFile::exists(xlsx));
 }
+
+// Cases calculated on several threads print what one thread prints, in every
+// format and in the summary, also over more cases than one block holds.
+TEST_F(Cli, ThreadsChangeNothingInAnyOutput) {
+  QString rows = BatchHeader;
+  for (int i = 0; i < 2100; ++i)
+    rows += QStringLiteral("N%1,F,P%2,C%3,%4,x,%5,%6,%7,%8,,\n")
+                .arg(i % 3)
+                .arg(i)
+                .arg(i % 4)
+                .arg(1 + i % 28) // ids past the last pesticide find none
+                .arg(100 + i % 50 * 20)
+                .arg(i % 19 == 0 ? -5 : 50 + i % 40 * 10) // a negative dose fails
+                .arg(1 + i % 3)
+                .arg(i % 3 == 0 ? 0 : 7);
+  const QString csv = WriteFile(dir.filePath("cases.csv"), rows.toUtf8());
+  const QStringList common{"--main", main, "--ai", ai, "--source", csv, "--pra", "Reference assessment"};
+  for (const QStringList& command :
+       {QStringList{"batch", "--format", "csv"}, QStringList{"batch", "--format", "json"},
+        QStringList{"batch", "--format", "text"}, QStringList{"summary", "--by", "crop"}}) {
+    const TRun one = Run(command + common + QStringList{"--jobs", "1"});
+    ASSERT_EQ(one.Code, 0) << one.Err.toStdString();
+    ASSERT_GT(one.Out.size(), 1000);
+    for (const char* jobs : {"2", "3"}) {
+      const TRun several = Run(command + common + QStringList{"--jobs", jobs});
+      EXPECT_EQ(several.Code, 0) << jobs;
+      EXPECT_TRUE(several.Out == one.Out) << command.join(' ').toStdString() << ", " << jobs << " threads";
+      EXPECT_EQ(several.Err, one.Err) << jobs;
+    }
+  }
+}
+
+TEST_F(Cli, JobsAreAWholeNumberFromOneTo256) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"), BatchHeader + "N,F,P1,C,1,Glyphosate,10,5,2,7,,\n");
+  for (const char* jobs : {"0", "-1", "x", "2.5", "257"}) {
+    const TRun r = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "#1", "--jobs", jobs});
+    EXPECT_EQ(r.Code, 2) << jobs;
+    EXPECT_TRUE(r.Err.contains("--jobs takes a whole number from 1 to 256")) << r.Err.toStdString();
+    EXPECT_TRUE(r.Out.isEmpty());
+  }
+  EXPECT_EQ(Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "#1", "--jobs", "256"}).Code, 0);
+}

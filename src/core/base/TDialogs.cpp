@@ -8,6 +8,7 @@ namespace {
 
 TStderrDialogs DefaultDialogs;
 TDialogs* Installed = &DefaultDialogs;
+thread_local TDialogs* ThreadDialogs = nullptr;
 
 const char* KindName(TDialogKind kind) {
   switch (kind) {
@@ -79,7 +80,15 @@ TMessageBatch::~TMessageBatch() {
 }
 
 TDialogs& Dialogs() {
-  return *Installed;
+  return ThreadDialogs ? *ThreadDialogs : *Installed;
+}
+
+TThreadDialogs::TThreadDialogs(TDialogs& dialogs) : outer_(ThreadDialogs) {
+  ThreadDialogs = &dialogs;
+}
+
+TThreadDialogs::~TThreadDialogs() {
+  ThreadDialogs = outer_;
 }
 
 void SetDialogs(TDialogs* dialogs) {

@@ -17,6 +17,20 @@ class TDialogs {
   virtual int Show(TDialogKind kind, const QString& text, int buttons, int defaultButton) = 0;
 };
 
+// While it lives, the messages of the calling thread go to `dialogs` (not
+// owned) instead of the installed ones: a worker thread must never reach
+// the window's dialogs. Scopes nest.
+class TThreadDialogs {
+ public:
+  explicit TThreadDialogs(TDialogs& dialogs);
+  ~TThreadDialogs();
+  TThreadDialogs(const TThreadDialogs&) = delete;
+  TThreadDialogs& operator=(const TThreadDialogs&) = delete;
+
+ private:
+  TDialogs* outer_;
+};
+
 // Writes every message to stderr and takes the default answer.
 class TStderrDialogs : public TDialogs {
  public:
@@ -24,6 +38,7 @@ class TStderrDialogs : public TDialogs {
 };
 
 // The installed dialogs; a TStderrDialogs until SetDialogs is called. Not owned.
+// On a thread inside a TThreadDialogs scope, that scope's dialogs instead.
 TDialogs& Dialogs();
 void SetDialogs(TDialogs* dialogs); // nullptr restores the stderr dialogs
 

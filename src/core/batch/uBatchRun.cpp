@@ -9,9 +9,12 @@
 #include "core/report/uExport.h"
 
 #include <QLocale>
+#include <QThread>
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <climits>
+#include <thread>
 #include <unordered_map>
 
 TBatchChoices ChoicesOf(const TPRA& pra) {
@@ -120,24 +123,36 @@ TBatchRunner::TBatchRunner(Tdm& data, const TBatchChoices& choices, const TVaria
 
 TBatchRunner::~TBatchRunner() = default;
 
-std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
+namespace {
+
+// The pesticide id a case names as the key of the loaded pesticides, and as
+// the id a PRA takes (an id beyond an int finds none, as the validation said;
+// it never wraps to another pesticide's).
+int PesticideIdOf(long long given) {
+  return given >= INT_MIN && given <= INT_MAX ? static_cast<int>(given) : 0;
+}
+
+} // namespace
+
+void TBatchRunner::Prepare(const TBatchCase& c) {
+  // An id of 0 finds no item: the topic keeps what a new PRA holds. Few
+  // pesticides recur: each is loaded the first time a case names it.
+  const long long given = c.PeId.value_or(0);
+  if (pesticides_.count(given)) return;
+  const int peId = PesticideIdOf(given);
+  auto loaded = std::make_unique<TPRA>(catalogue_);
+  if (peId == 0 || !loader_->LoadById(loaded->PesticideTopic, peId)) loaded.reset();
+  pesticides_.emplace(given, std::move(loaded));
+}
+
+std::unique_ptr<TPRA> TBatchRunner::Calculate(const TBatchCase& c) const {
   const auto items = ChosenItems(choices_);
   auto pra = std::make_unique<TPRA>(catalogue_);
-  // An id of 0 finds no item: the topic keeps what a new PRA holds. An id
-  // beyond an int finds none either, as the validation said (it never
-  // wraps to another pesticide's). Few pesticides recur: each is loaded
-  // the first time a case names it.
   const long long given = c.PeId.value_or(0);
-  const int peId = given >= INT_MIN && given <= INT_MAX ? static_cast<int>(given) : 0;
-  auto known = pesticides_.find(given);
-  if (known == pesticides_.end()) {
-    auto loaded = std::make_unique<TPRA>(catalogue_);
-    if (peId == 0 || !loader_->LoadById(loaded->PesticideTopic, peId)) loaded.reset();
-    known = pesticides_.emplace(given, std::move(loaded)).first;
-  }
-  const bool pesticideFound = known->second != nullptr;
-  if (pesticideFound) {
-    pra->PesticideTopic.CopyLoaded(known->second->PesticideTopic);
+  const int peId = PesticideIdOf(given);
+  const TPRA* pesticide = pesticides_.at(given).get();
+  if (pesticide) {
+    pra->PesticideTopic.CopyLoaded(pesticide->PesticideTopic);
     pra->SetTopicId(ttPesticide, peId);
   }
   for (size_t t = 0; t < items.size(); ++t)
@@ -154,7 +169,7 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   pra->PRAName = QStringLiteral("Application Scenario - batch");
   pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
   pra->AiId = peId;
-  pra->PesticideName = pesticideFound ? pra->PesticideTopic.Name : QString();
+  pra->PesticideName = pesticide ? pra->PesticideTopic.Name : QString();
   // In the order of the items; an area without its scenario says so.
   const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices_.AquaticName},
                                                        {&pra->TerrestrialName, &choices_.TerrestrialName},
@@ -181,23 +196,96 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   return pra;
 }
 
-bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
-              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras) {
+std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
+  Prepare(c);
+  return Calculate(c);
+}
+
+namespace {
+
+// Keeps the messages of one case instead of showing them; a confirmation
+// takes its default answer.
+class TCaseDialogs : public TDialogs {
+ public:
+  int Show(TDialogKind kind, const QString& text, int /*buttons*/, int defaultButton) override {
+    if (kind != TDialogKind::Confirmation) Messages.push_back({kind, text});
+    return defaultButton;
+  }
+  std::vector<TCaseMessage> Messages;
+};
+
+// How many cases are calculated between two looks at the progress: large
+// enough that starting the threads costs nothing, small enough that a
+// cancel or a repaint waits a few milliseconds.
+constexpr int BlockSize = 1024;
+
+} // namespace
+
+int DefaultJobs() {
+  return std::max(1, QThread::idealThreadCount());
+}
+
+bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
+              const TCaseSink& sink) {
+  for (const TBatchCase& c : cases)
+    runner.Prepare(c);
   const int count = static_cast<int>(cases.size());
+  jobs = std::max(1, jobs);
+  struct TDone {
+    std::unique_ptr<TPRA> PRA;
+    std::vector<TCaseMessage> Messages;
+  };
+  std::vector<TDone> block;
+  for (int first = 0; first < count; first += BlockSize) {
+    if (progress) {
+      if (progress->Cancelled()) return false;
+      progress->SetPosition(first);
+    }
+    const int size = std::min(BlockSize, count - first);
+    block.clear();
+    block.resize(static_cast<size_t>(size));
+    std::atomic<int> next{0};
+    // Each thread takes the next case not yet taken; what a case gives
+    // depends on the case alone, never on the thread or the order.
+    const auto work = [&] {
+      TCaseDialogs dialogs;
+      const TThreadDialogs scope(dialogs);
+      for (int i = next++; i < size; i = next++) {
+        block[static_cast<size_t>(i)].PRA = runner.Calculate(cases[static_cast<size_t>(first + i)]);
+        block[static_cast<size_t>(i)].Messages.swap(dialogs.Messages);
+        dialogs.Messages.clear();
+      }
+    };
+    // Plain threads, started per block: their start costs microseconds
+    // against milliseconds of work, and ThreadSanitizer sees their joins.
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < jobs && t < size; ++t)
+      helpers.emplace_back(work);
+    work();
+    helpers.clear(); // joins
+    for (int i = 0; i < size; ++i)
+      sink(first + i, std::move(block[static_cast<size_t>(i)].PRA), block[static_cast<size_t>(i)].Messages);
+  }
+  if (progress) progress->SetPosition(count);
+  return true;
+}
+
+bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
+              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras, int jobs) {
   if (progress) {
     progress->SetPosition(0);
-    progress->SetMaximum(count);
+    progress->SetMaximum(static_cast<int>(cases.size()));
   }
   std::vector<std::unique_ptr<TPRA>> run;
   run.reserve(cases.size());
   TBatchRunner runner(data, choices, catalogue);
-  for (int i = 0; i < count; ++i) {
-    if (progress) {
-      if (progress->Cancelled()) return false;
-      progress->SetPosition(i + 1);
-    }
-    run.push_back(runner.Run(cases[i]));
-  }
+  const bool finished =
+      RunCases(runner, cases, jobs, progress, [&](int, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
+        for (const TCaseMessage& m : messages)
+          Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+        run.push_back(std::move(pra));
+      });
+  if (!finished) return false;
   pras.swap(run);
   return true;
 }

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/base/TDialogs.h"
 #include "core/batch/TBatchSource.h"
 #include "core/model/TTopicType.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -59,18 +61,27 @@ struct TBatchCase {
 // a column a run reads that the source lacks.
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind);
 
-// Runs cases one at a time over items loaded once: the chosen scheme and
-// scenarios when made, each pesticide the first time a case names it. A
-// case's PRA holds its pesticide, the chosen scheme and scenarios and the
-// case's own application values over the scheme's. An area whose scenario
-// is not chosen (or not found) is not calculated, whatever defaults could
+// Runs cases over items loaded once: the chosen scheme and scenarios when
+// made, each pesticide the first time a case names it. A case's PRA holds
+// its pesticide, the chosen scheme and scenarios and the case's own
+// application values over the scheme's. An area whose scenario is not
+// chosen (or not found) is not calculated, whatever defaults could
 // complete it.
+//
+// Loading (the constructor, Prepare) reads the databases, so it runs on the
+// thread that owns them. Calculate only reads what was loaded: once every
+// case was prepared, it may run on several threads at once.
 class TBatchRunner {
  public:
   TBatchRunner(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue);
   ~TBatchRunner();
   TBatchRunner(const TBatchRunner&) = delete;
   TBatchRunner& operator=(const TBatchRunner&) = delete;
+  // Loads the case's pesticide if no case named it before.
+  void Prepare(const TBatchCase& c);
+  // The case's calculated PRA; its pesticide must have been prepared.
+  std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
+  // Both, one case at a time.
   std::unique_ptr<TPRA> Run(const TBatchCase& c);
 
  private:
@@ -82,10 +93,35 @@ class TBatchRunner {
   std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides_; // by id; nullptr: no such pesticide
 };
 
-// One calculated PRA per case, in case order, by a TBatchRunner. False when
-// the progress reports a cancel (`pras` then untouched).
+// A message a case's calculation raised, kept to be shown on the thread that
+// shows messages (a worker thread never reaches the window's dialogs).
+struct TCaseMessage {
+  TDialogKind Kind;
+  QString Text;
+};
+
+// What RunCases hands over for each case, on its calling thread and in case
+// order: the case's index, its PRA and the messages its calculation raised.
+using TCaseSink = std::function<void(int index, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages)>;
+
+// The number of threads a run uses when none is asked for: the machine's cores.
+int DefaultJobs();
+
+// Prepares every case on the calling thread, then calculates them on `jobs`
+// threads (the calling thread among them) in blocks, and gives each case to
+// `sink` on the calling thread in case order. The PRAs are those of a
+// one-thread run, bit for bit, whatever `jobs`. A confirmation a case asks
+// gets its default answer. False when the progress reports a cancel (checked
+// between blocks; the cases of the blocks before were given).
+bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
+              const TCaseSink& sink);
+
+// One calculated PRA per case, in case order, on `jobs` threads; a case's
+// messages are shown as they come, in case order. False when the progress
+// reports a cancel (`pras` then untouched).
 bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,
-              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras);
+              const TVariableList& catalogue, TProgress* progress, std::vector<std::unique_ptr<TPRA>>& pras,
+              int jobs = 1);
 
 // The six lines of the workbook's "meta data" sheet.
 QStringList RunDescription(const QString& mainDatabase, const QString& aiDatabase, const QString& source,

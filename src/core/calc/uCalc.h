@@ -4,6 +4,7 @@
 #include "core/model/TCalcRecords.h"
 #include "core/model/TTopic.h"
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -35,7 +36,8 @@ void DeriveValues(TPRA& pra, const QString& name, bool clearMessages = true);
 // The same for a catalogue variable, whose rule is looked up only once.
 void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages);
 inline void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages = true) {
-  if (variable.DerivedRule == 0 && !clearMessages) return; // known to start no rule
+  if (!clearMessages && std::atomic_ref(variable.DerivedRule).load(std::memory_order_relaxed) == 0)
+    return; // known to start no rule
   DeriveValuesOf(pra, variable, clearMessages);
 }
 
@@ -63,16 +65,20 @@ template <std::size_t N> struct TFixedName {
 // resolved once for each topic type and layout (in practice once per
 // catalogue), then a direct index. The layout is recognised by its
 // generation, never by its address: a freed catalogue's address may be given
-// to one whose values sit elsewhere. Single-threaded, as the whole program is.
+// to one whose values sit elsewhere. Generation and index share one atomic
+// word, so threads calculating cases at once read a consistent pair.
 template <TFixedName Name> TVariableValue* FixedSlot(TTopic& topic) {
-  static std::uint64_t generations[TOPIC_TYPE_COUNT] = {};
-  static int indexes[TOPIC_TYPE_COUNT] = {};
+  static std::atomic<std::uint64_t> resolved[TOPIC_TYPE_COUNT] = {};
   const int t = topic.TopicType;
-  if (generations[t] != topic.Layout->Generation()) {
-    indexes[t] = topic.Layout->IndexOf(QString::fromLatin1(Name.Text));
-    generations[t] = topic.Layout->Generation();
+  const std::uint64_t generation = topic.Layout->Generation();
+  std::uint64_t slot = resolved[t].load(std::memory_order_relaxed);
+  if (slot >> 32 != generation) {
+    const int index = topic.Layout->IndexOf(QString::fromLatin1(Name.Text));
+    slot = generation << 32 | static_cast<std::uint32_t>(index);
+    resolved[t].store(slot, std::memory_order_relaxed);
   }
-  return indexes[t] >= 0 ? &topic.Values[indexes[t]] : nullptr;
+  const int index = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot));
+  return index >= 0 ? &topic.Values[index] : nullptr;
 }
 
 // What a model routine's formulas work on: the three topics, with reads and

@@ -74,6 +74,11 @@ void DeriveValues(TPRA& pra, const QString& name, bool clearMessages) {
 
 void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages) {
   // The rule of a catalogue variable is looked up once.
-  if (variable.DerivedRule < 0) variable.DerivedRule = DerivationOf(variable.Name);
-  DeriveByRule(pra, static_cast<TDerivation>(variable.DerivedRule), clearMessages);
+  std::atomic_ref rule(variable.DerivedRule);
+  std::int8_t known = rule.load(std::memory_order_relaxed);
+  if (known < 0) {
+    known = static_cast<std::int8_t>(DerivationOf(variable.Name));
+    rule.store(known, std::memory_order_relaxed);
+  }
+  DeriveByRule(pra, static_cast<TDerivation>(known), clearMessages);
 }

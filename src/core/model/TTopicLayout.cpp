@@ -49,11 +49,7 @@ TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
 }
 
 int TTopicLayout::IndexOf(const QString& name) const {
-  int index = -1;
-  if (recentNames_.Find(name, index)) return index;
-  index = byName_.value(name, -1);
-  recentNames_.Remember(name, index);
-  return index;
+  return byName_.value(name, -1);
 }
 
 namespace {

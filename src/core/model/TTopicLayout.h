@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/model/TNameCache.h"
 #include "core/model/TTopicType.h"
 #include "core/model/TVariable.h"
 
@@ -63,7 +62,6 @@ class TTopicLayout {
   std::array<std::vector<TCounted>, AREA_COUNT> counted_;
   std::array<std::vector<int>, AREA_COUNT> mates_;
   QHash<QString, int> byName_;
-  mutable TNameCache<8> recentNames_; // the names asked for last, without hashing them again
   // The names that Latin-1 can spell, by their Latin-1 text: open
   // addressing in a power-of-two table at most half full, so a look-up
   // hashes the characters in one pass and compares one or two slots (the

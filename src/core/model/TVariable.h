@@ -33,8 +33,6 @@ class TVariable {
   TVariable& operator=(const TVariable&) = default;
   TVariable(TVariable&&) = default;
   TVariable& operator=(TVariable&&) = default;
-  // Gives its number back to the registry of TVariableRef.
-  ~TVariable();
 
   int Id = 0;
   TVariableType VarType = vtInput;
@@ -52,17 +50,10 @@ class TVariable {
   double RangeMin = -std::numeric_limits<double>::infinity();
   double RangeMax = std::numeric_limits<double>::infinity();
   TTopicTypeSet Required;
-  mutable std::int8_t DerivedRule = -1; // which derived-value rule the name starts, once looked up (calc)
-  // Its number in the registry of TVariableRef while it lives, 0 before. A
-  // copy is a variable of its own: it gets a number of its own when a value
-  // names it, and an assigned variable keeps its number.
-  struct TRegistration {
-    std::uint32_t Number = 0;
-    TRegistration() = default;
-    TRegistration(const TRegistration&) {}
-    TRegistration& operator=(const TRegistration&) { return *this; }
-  };
-  mutable TRegistration Registered;
+  // Which derived-value rule the name starts, once looked up (calc). Read
+  // and written through std::atomic_ref: cases are calculated on several
+  // threads over one catalogue.
+  mutable std::int8_t DerivedRule = -1;
 
   bool HasConstant() const { return Constant != UNDEFINED_VALUE; }
   bool HasDefault() const { return Default != UNDEFINED_VALUE; }
@@ -76,32 +67,16 @@ TVariableType StrToVarType(const QString& text);
 QString TopicToStr(const TVariable& variable);
 TVariableTopic StrToTopic(const QString& text);
 
-// A variable by a 32-bit number instead of a pointer, so that a value (which
-// names its variable) takes 16 bytes rather than 24. Used like the pointer it
-// stands for (->, *, comparison). A variable holds its number from the first
-// value that names it until it is destroyed; then the number is free for
-// another. Single-threaded, as the program is.
+// The variable a value names: not owned, used like a pointer.
 class TVariableRef {
  public:
   TVariableRef() = default;
-  explicit TVariableRef(const TVariable* variable) : number_(NumberOf(variable)) {}
-  const TVariable* get() const { return table_[number_]; }
-  const TVariable* operator->() const { return get(); }
-  const TVariable& operator*() const { return *get(); }
-  operator const TVariable*() const { return get(); }
+  explicit TVariableRef(const TVariable* variable) : variable_(variable) {}
+  const TVariable* get() const { return variable_; }
+  const TVariable* operator->() const { return variable_; }
+  const TVariable& operator*() const { return *variable_; }
+  operator const TVariable*() const { return variable_; }
 
  private:
-  // Inline: every value of every PRA asks, and a known variable answers at once.
-  static std::uint32_t NumberOf(const TVariable* variable) {
-    if (variable && variable->Registered.Number != 0 && variable->Registered.Number < size_ &&
-        table_[variable->Registered.Number] == variable)
-      return variable->Registered.Number;
-    return Register(variable);
-  }
-  static std::uint32_t Register(const TVariable* variable);
-  static void Release(const TVariable* variable);
-  friend class TVariable;
-  static inline const TVariable* const* table_ = nullptr; // the registry's entries
-  static inline std::uint32_t size_ = 0;
-  std::uint32_t number_ = 0;
+  const TVariable* variable_ = nullptr;
 };

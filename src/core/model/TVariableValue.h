@@ -35,4 +35,4 @@ class TVariableValue {
 };
 
 // A PRA holds some 130 values: their size is most of its memory.
-static_assert(sizeof(TVariableValue) == 16, "a value is a double, a variable number and two flags");
+static_assert(sizeof(TVariableValue) == 24, "a value is a double, its variable and two flags");
