@@ -71,6 +71,7 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
     const std::unique_ptr<TTerminalProgress> progress = TTerminalProgress::OnTerminal("case", 1000, 0);
     if (progress) progress->SetMaximum(static_cast<int>(cases.size()));
     TBatchRunner runner(session.Data, choices_, catalogue);
+    runner.Prepare(cases);
     PrintHead();
     RunCases(runner, cases, jobs_, progress.get(),
              [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {

@@ -57,6 +57,7 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   const std::unique_ptr<TTerminalProgress> progress = TTerminalProgress::OnTerminal("case", 1000, 0);
   if (progress) progress->SetMaximum(static_cast<int>(cases_.size()));
   TBatchRunner runner(session.Data, choices_, catalogue);
+  runner.Prepare(cases_);
   RunCases(runner, cases_, jobs_, progress.get(),
            [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
              for (const TCaseMessage& m : messages)

@@ -52,6 +52,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     TMainWindowFixture::Start();
   }
   TBatchPage& Page() { return *Find<TBatchPage>(*w, "tsASB"); }
+  // A run's cases are calculated off the window's thread: wait for its end.
+  void WaitForRun() { QTRY_VERIFY_WITH_TIMEOUT(!Page().IsRunning(), 30000); }
   QString Count() { return Find<QLabel>(*w, "lblBatchCaseCount1")->text(); }
   // Step 3 with only these lookups chosen (item 1 each).
   void ChooseOnly(std::initializer_list<const char*> chosen) {
@@ -134,6 +136,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     dialogs.Answers << mbYes << mbNo;
     ChooseOnly({"lkpAQ2"});
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     QCOMPARE(w->Manager().BatchPRAs.size(), size_t(3));
     // In source order, whatever the grid's order.
     QCOMPARE(w->Manager().BatchPRAs[0]->Farm, QStringLiteral("F2"));
@@ -162,7 +165,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
     for (const char* lookup : {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"})
       Find<TLookupCombo>(*w, lookup)->SetKeyValue(1);
-    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled: no workbook
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun(); // the save dialog is cancelled: no workbook
     auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
     TBatchResultsModel& model = *view.Model();
     QCOMPARE(model.rowCount(), 100);
@@ -194,10 +198,13 @@ class TestBatch : public QObject, public TMainWindowFixture {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
     auto* button = Find<QPushButton>(*w, "btnExportToExcel");
     button->click(); // a first run, not exported (the save dialog is cancelled)
+    WaitForRun();
     QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
     const TPRA* first = w->Manager().BatchPRAs.front().get();
-    QTimer::singleShot(0, button, &QPushButton::click); // pressed while the run goes on
     button->click();
+    QVERIFY(Page().IsRunning());
+    button->click(); // pressed while the run goes on
+    WaitForRun();
     QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QStringLiteral("Run cancelled; nothing exported."));
     QCOMPARE(button->text(), QStringLiteral("Process batch"));
@@ -213,7 +220,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
     ChooseOnly({"lkpAP2", "lkpAQ2", "lkpGW2"});
     dialogs.Answers = {mbYes};
-    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun(); // the save dialog is cancelled
     QCOMPARE(dialogs.Texts.value(0), QStringLiteral("No scenario is chosen in Step 3 for: Terrestrial, Bees, NTA, "
                                                     "Dietary.\nThese areas will not be calculated for any case. Go on "
                                                     "with the run?"));
@@ -265,6 +273,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     const TPRA* first = w->Manager().BatchPRAs.front().get();
     dialogs.Answers = {mbNo};
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
   }
 
@@ -281,7 +290,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     const int chosen = Find<TLookupCombo>(*w, "lkpTE2")->KeyValue();
     Find<TLookupCombo>(*w, "lkpBE2")->ClearSelection();
     dialogs.Answers = {mbYes, mbYes};
-    Find<QPushButton>(*w, "btnExportToExcel")->click(); // a run remembers the cleared one too
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun(); // a run remembers the cleared one too
     dialogs.Answers = {mbYes};
     QVERIFY(w->close());
     Stop();
@@ -296,6 +306,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     for (const char* lookup : {"lkpAP2", "lkpAQ2", "lkpTE2", "lkpBE2", "lkpNT2", "lkpGW2", "lkpDI2"})
       Find<TLookupCombo>(*w, lookup)->SetKeyValue(1);
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     w->resize(1024, 768);
     w->show();
     Find<QTabWidget>(*w, "pcApplication")->setCurrentWidget(&Page());
@@ -369,7 +380,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QVERIFY(Page().OpenSource(f.fileName(), bkSpreadsheet));
     ChooseOnly({"lkpAP2", "lkpAQ2"});
     dialogs.Answers = {mbYes};
-    Find<QPushButton>(*w, "btnExportToExcel")->click(); // the save dialog is cancelled
+    Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun(); // the save dialog is cancelled
     QCOMPARE(w->Manager().BatchPRAs.size(), size_t(5));
     auto& results = *Find<TBatchResultsView>(*w, "tsBatchResults");
     TBatchSummaryView& view = *results.Summary();
@@ -459,6 +471,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     ChooseOnly({});
     dialogs.Answers << mbYes << mbNo; // run without scenarios; do not open the workbook
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     QVERIFY(QFile::exists(out));
     QVERIFY2(dialogs.Texts.join('|').contains("The summary has 66001 rows, more than a sheet of \"farms.xls\" holds, "
                                               "so the workbook has no summary sheet."),
@@ -469,6 +482,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     Start("ApplicationScenarioBatchFileType=1\nDatabaseNameTavex_ASB=" + tavex.toUtf8() + "\n");
     dialogs.Answers = {mbYes};
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     auto* source = Find<QLabel>(*w, "lblResultsSource");
     QCOMPARE(source->text(), QStringLiteral("Results of the run on \"%1\".").arg(tavex));
     QVERIFY(Page().OpenSource(WriteCsv("other.csv", "B,F2,P1,Apple,1,Glyphosate,10,5,2,7,,\n"), bkSpreadsheet));
@@ -480,6 +494,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<TBatchResultsView>(*w, "tsBatchResults")->Model()->rowCount(), 100);
     dialogs.Answers = {mbYes};
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     QVERIFY(source->text().startsWith("Results of the run on"));
     QCOMPARE(Find<TBatchResultsView>(*w, "tsBatchResults")->Model()->rowCount(), 1);
   }
@@ -490,6 +505,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("The selected Application Scenario Batch file does not contain any "
                                                   "records.\r\nSelect another file."));
     Find<QPushButton>(*w, "btnExportToExcel")->click();
+    WaitForRun();
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("No Application Scenarios are selected. Select these first"));
     QFile bad(home->filePath(QStringLiteral("bad.xls")));
     bad.open(QIODevice::WriteOnly);

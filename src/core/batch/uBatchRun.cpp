@@ -6,6 +6,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TTopicLoader.h"
 #include "core/model/TPRA.h"
+#include "core/model/TVariableList.h"
 #include "core/report/uExport.h"
 
 #include <QLocale>
@@ -112,7 +113,7 @@ std::array<std::pair<TTopicType, int>, 7> ChosenItems(const TBatchChoices& choic
 } // namespace
 
 TBatchRunner::TBatchRunner(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue)
-    : choices_(choices), catalogue_(catalogue), loader_(std::make_unique<TTopicLoader>(data)),
+    : choices_(choices), catalogue_(catalogue.Share()), loader_(std::make_unique<TTopicLoader>(data)),
       chosen_(std::make_unique<TPRA>(catalogue)) {
   // Every case takes the same scheme and scenarios: each is loaded once
   // and copied into the cases.
@@ -140,14 +141,23 @@ void TBatchRunner::Prepare(const TBatchCase& c) {
   const long long given = c.PeId.value_or(0);
   if (pesticides_.count(given)) return;
   const int peId = PesticideIdOf(given);
-  auto loaded = std::make_unique<TPRA>(catalogue_);
+  auto loaded = std::make_unique<TPRA>(*catalogue_);
   if (peId == 0 || !loader_->LoadById(loaded->PesticideTopic, peId)) loaded.reset();
   pesticides_.emplace(given, std::move(loaded));
 }
 
+void TBatchRunner::Prepare(const std::vector<TBatchCase>& cases) {
+  for (const TBatchCase& c : cases)
+    Prepare(c);
+}
+
+bool TBatchRunner::IsPrepared(const TBatchCase& c) const {
+  return pesticides_.count(c.PeId.value_or(0)) != 0;
+}
+
 std::unique_ptr<TPRA> TBatchRunner::Calculate(const TBatchCase& c) const {
   const auto items = ChosenItems(choices_);
-  auto pra = std::make_unique<TPRA>(catalogue_);
+  auto pra = std::make_unique<TPRA>(*catalogue_);
   const long long given = c.PeId.value_or(0);
   const int peId = PesticideIdOf(given);
   const TPRA* pesticide = pesticides_.at(given).get();
@@ -227,8 +237,10 @@ int DefaultJobs() {
 
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
               const TCaseSink& sink) {
+  // A case not prepared would be looked up on a worker thread: refuse here.
   for (const TBatchCase& c : cases)
-    runner.Prepare(c);
+    if (!runner.IsPrepared(c))
+      throw EZelvanError(QStringLiteral("Record %1 was not prepared for the run").arg(c.Record));
   const int count = static_cast<int>(cases.size());
   jobs = std::max(1, jobs);
   struct TDone {
@@ -279,6 +291,7 @@ bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoic
   std::vector<std::unique_ptr<TPRA>> run;
   run.reserve(cases.size());
   TBatchRunner runner(data, choices, catalogue);
+  runner.Prepare(cases);
   const bool finished =
       RunCases(runner, cases, jobs, progress, [&](int, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
         for (const TCaseMessage& m : messages)

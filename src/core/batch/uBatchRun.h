@@ -79,6 +79,8 @@ class TBatchRunner {
   TBatchRunner& operator=(const TBatchRunner&) = delete;
   // Loads the case's pesticide if no case named it before.
   void Prepare(const TBatchCase& c);
+  void Prepare(const std::vector<TBatchCase>& cases);
+  bool IsPrepared(const TBatchCase& c) const;
   // The case's calculated PRA; its pesticide must have been prepared.
   std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
   // Both, one case at a time.
@@ -86,7 +88,7 @@ class TBatchRunner {
 
  private:
   TBatchChoices choices_;
-  const TVariableList& catalogue_;
+  std::shared_ptr<const TVariableList> catalogue_; // a share: the databases may change during a run
   std::unique_ptr<TTopicLoader> loader_;
   std::unique_ptr<TPRA> chosen_;
   bool found_[7] = {};                                              // the scheme, then the six areas
@@ -107,16 +109,18 @@ using TCaseSink = std::function<void(int index, std::unique_ptr<TPRA> pra, std::
 // The number of threads a run uses when none is asked for: the machine's cores.
 int DefaultJobs();
 
-// Prepares every case on the calling thread, then calculates them on `jobs`
+// Calculates the cases, which the runner must have prepared, on `jobs`
 // threads (the calling thread among them) in blocks, and gives each case to
-// `sink` on the calling thread in case order. The PRAs are those of a
+// `sink` on the calling thread in case order. Throws EZelvanError when a case
+// was not prepared. The PRAs are those of a
 // one-thread run, bit for bit, whatever `jobs`. A confirmation a case asks
 // gets its default answer. False when the progress reports a cancel (checked
 // between blocks; the cases of the blocks before were given).
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
               const TCaseSink& sink);
 
-// One calculated PRA per case, in case order, on `jobs` threads; a case's
+// One calculated PRA per case, in case order, on `jobs` threads (prepared
+// and loaded on the calling thread); a case's
 // messages are shown as they come, in case order. False when the progress
 // reports a cancel (`pras` then untouched).
 bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoices& choices,

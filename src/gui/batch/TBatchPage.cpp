@@ -36,6 +36,7 @@
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <set>
@@ -324,11 +325,14 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   btnExportToExcel->setObjectName(QStringLiteral("btnExportToExcel"));
   btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
   connect(btnExportToExcel, &QPushButton::clicked, this, [this] {
-    if (running_)
+    if (running_) {
       cancelled_ = true; // the button cancels a run under way
-    else
+      if (run_) run_->Cancel();
+    } else
       RunBatch();
   });
+  runTimer_ = new QTimer(this);
+  connect(runTimer_, &QTimer::timeout, this, &TBatchPage::PollRun);
   lblBatchProgress = new QLabel(QStringLiteral(". . "), step4);
   lblBatchProgress->setObjectName(QStringLiteral("lblBatchProgress"));
   pbBatch = new QProgressBar(step4);
@@ -539,32 +543,12 @@ void TBatchPage::RunBatch() {
                         mbYes | mbNo, mbYes) != mbYes)
       return;
   }
-  const QString caption = btnExportToExcel->text();
-  running_ = true;
-  cancelled_ = false;
-  btnExportToExcel->setText(QStringLiteral("..wait.."));
-  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the run"));
-  lblBatchProgress->clear();
-  for (QWidget* w : steps_)
-    w->setEnabled(false);
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  const auto restore = [&] {
-    QApplication::restoreOverrideCursor();
-    btnExportToExcel->setText(caption);
-    btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
-    pbBatch->setValue(0);
-    for (QWidget* w : steps_)
-      w->setEnabled(true);
-    running_ = false;
-  };
-
   // The items a run loads may have changed since they were read.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
     if (TDataSet* ds = data_.LoadDataSet(t); ds && ds->Active()) ds->Requery();
   const std::vector<int> rows =
       model_ && data_.aqryAPSbatch->Active() ? grid_->VisibleSourceRows() : std::vector<int>();
   if (rows.empty()) {
-    restore();
     ShowInformation(QStringLiteral("No Application Scenarios are selected. Select these first"));
     return;
   }
@@ -572,75 +556,111 @@ void TBatchPage::RunBatch() {
   try {
     cases = BuildCases(*data_.aqryAPSbatch, rows, sourceKind_);
   } catch (const EZelvanError& e) {
-    restore();
     ShowError(e.Message());
     return;
   }
-  lblBatchProgress->setText(QStringLiteral("%1 cases").arg(cases.size()));
-  bool finished = false;
-  {
-    const TInputGate gate(btnExportToExcel);
-    TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, true);
-    std::vector<std::unique_ptr<TPRA>> pras;
-    finished = ::RunBatch(data_, cases, choices, manager_->Service->VariableList, &progress, pras);
-    if (finished) {
-      // The results at a glance, before the workbook is asked for; the grid
-      // lets go of the last run's cases before they are freed.
-      manager_->BatchPRAs.swap(pras);
-      results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), cases, RunTitle(choices));
-      pcASB->setCurrentWidget(results_);
-    }
+  runCaption_ = btnExportToExcel->text();
+  running_ = true;
+  cancelled_ = false;
+  btnExportToExcel->setText(QStringLiteral("..wait.."));
+  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the run"));
+  // What the run reads stays as it is until it ends: the source, the
+  // choices and the grid's filter.
+  for (QWidget* w : steps_)
+    w->setEnabled(false);
+  pbBatch->setMaximum(std::max<int>(1, static_cast<int>(cases.size())));
+  pbBatch->setValue(0);
+  lblBatchProgress->setText(QStringLiteral("case 0/%1").arg(cases.size()));
+  runChoices_ = choices;
+  // Loading the items reads the databases, here; the cases are calculated
+  // on threads of the run's own, and the page looks in now and then.
+  run_ = std::make_unique<TBackgroundRun>(data_, choices, manager_->Service->VariableList, std::move(cases),
+                                          DefaultJobs());
+  runTimer_->start(RunPollInterval);
+}
+
+void TBatchPage::PollRun() {
+  if (!run_) return;
+  if (cancelled_) run_->Cancel();
+  pbBatch->setValue(run_->Position());
+  lblBatchProgress->setText(QStringLiteral("case %1/%2").arg(run_->Position()).arg(run_->Count()));
+  if (run_->Done()) EndRun();
+}
+
+void TBatchPage::EndRun() {
+  runTimer_->stop();
+  std::unique_ptr<TBackgroundRun> run = std::move(run_);
+  btnExportToExcel->setText(runCaption_);
+  btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
+  pbBatch->setValue(0);
+  for (QWidget* w : steps_)
+    w->setEnabled(true);
+  running_ = false;
+  // A run the user cancelled stays cancelled, even if its last cases were
+  // done before it could stop: it says nothing more.
+  if (!cancelled_) {
+    // What the cases had to say (or why the run failed), in case order, as one message.
+    const TMessageBatch messages;
+    for (const TCaseMessage& m : run->TakeMessages())
+      Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
   }
-  restore();
-  if (!finished) {
-    lblBatchProgress->setText(QStringLiteral("Run cancelled; nothing exported."));
+  if (!run->Finished() || cancelled_) {
+    lblBatchProgress->setText(cancelled_ ? QStringLiteral("Run cancelled; nothing exported.")
+                                         : QStringLiteral("Run failed; nothing exported."));
     return;
   }
+  // The results at a glance, before the workbook is asked for; the grid
+  // lets go of the last run's cases before they are freed.
+  std::vector<std::unique_ptr<TPRA>> pras = run->TakePRAs();
+  manager_->BatchPRAs.swap(pras);
+  results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), run->Cases(), RunTitle(runChoices_));
+  pcASB->setCurrentWidget(results_);
   if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchPRAs.size()));
+  ExportRun();
+  lblBatchProgress->clear();
+  if (host_.RunFinished) host_.RunFinished();
+}
 
+void TBatchPage::ExportRun() {
+  const QString caption = btnExportToExcel->text();
   const QStringList description = RunDescription(
       host_.MainDatabase ? host_.MainDatabase() : QString(), host_.AIDatabase ? host_.AIDatabase() : QString(),
       edtASBFileName->text(), grid_->FilterText(), QDateTime::currentDateTime());
   const QString path = ChooseExportFile(this, lastExport_);
-  if (!path.isEmpty()) {
-    lastExport_ = path;
-    lblBatchProgress->setText(QStringLiteral("Exporting to \"%1\"").arg(path));
-    std::vector<const TPRA*> list;
-    list.reserve(manager_->BatchPRAs.size());
-    for (const auto& p : manager_->BatchPRAs)
-      list.push_back(p.get());
-    running_ = true;
-    cancelled_ = false;
-    btnExportToExcel->setText(QStringLiteral("..wait.."));
-    bool written = false;
-    // The summary as the Summary view groups it follows the cases, where a
-    // sheet holds it (grouped by farm, a national source may not fit an .xls).
-    const TSheetTable summary = results_->Summary()->Table();
-    const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
-    {
-      const TInputGate gate(btnExportToExcel);
-      written = RunExport(pbBatch, [&](TProgress*) {
-        TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-        return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"),
-                                 withSummary ? &summary : nullptr);
-      });
-    }
-    running_ = false;
-    btnExportToExcel->setText(caption);
-    pbBatch->setValue(0);
-    if (written) {
-      if (!withSummary)
-        ShowInformation(QStringLiteral("The summary has %1 rows, more than a sheet of \"%2\" holds, so the workbook "
-                                       "has no summary sheet. Export to an .xlsx workbook, or group the Summary "
-                                       "view by fewer or other keys.")
-                            .arg(summary.Rows.size() + 1)
-                            .arg(QFileInfo(path).fileName()));
-      OfferToOpen(path);
-      if (host_.StatusMessage)
-        host_.StatusMessage(
-            QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchPRAs.size()).arg(path));
-    }
+  if (path.isEmpty()) return;
+  lastExport_ = path;
+  lblBatchProgress->setText(QStringLiteral("Exporting to \"%1\"").arg(path));
+  std::vector<const TPRA*> list;
+  list.reserve(manager_->BatchPRAs.size());
+  for (const auto& p : manager_->BatchPRAs)
+    list.push_back(p.get());
+  running_ = true;
+  cancelled_ = false;
+  btnExportToExcel->setText(QStringLiteral("..wait.."));
+  bool written = false;
+  // The summary as the Summary view groups it follows the cases, where a
+  // sheet holds it (grouped by farm, a national source may not fit an .xls).
+  const TSheetTable summary = results_->Summary()->Table();
+  const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
+  {
+    const TInputGate gate(btnExportToExcel);
+    written = RunExport(pbBatch, [&](TProgress*) {
+      TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
+      return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"),
+                               withSummary ? &summary : nullptr);
+    });
   }
-  lblBatchProgress->clear();
-  if (host_.RunFinished) host_.RunFinished();
+  running_ = false;
+  btnExportToExcel->setText(caption);
+  pbBatch->setValue(0);
+  if (!written) return;
+  if (!withSummary)
+    ShowInformation(QStringLiteral("The summary has %1 rows, more than a sheet of \"%2\" holds, so the workbook "
+                                   "has no summary sheet. Export to an .xlsx workbook, or group the Summary "
+                                   "view by fewer or other keys.")
+                        .arg(summary.Rows.size() + 1)
+                        .arg(QFileInfo(path).fileName()));
+  OfferToOpen(path);
+  if (host_.StatusMessage)
+    host_.StatusMessage(QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchPRAs.size()).arg(path));
 }

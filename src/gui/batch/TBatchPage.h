@@ -1,11 +1,13 @@
 #pragma once
 
+#include "core/batch/TBackgroundRun.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QButtonGroup;
 class QComboBox;
@@ -17,6 +19,7 @@ class QProgressBar;
 class QPushButton;
 class QTabWidget;
 class QTableView;
+class QTimer;
 class TBatchGridModel;
 class TBatchResultsView;
 class TDataSetModel;
@@ -53,9 +56,13 @@ class TBatchPage : public QWidget {
   bool OpenSource(const QString& path, TBatchSourceKind kind);
   // Asks for a source of the chosen kind and opens it.
   void SelectSource();
-  // Runs every visible case and offers the workbook.
+  // Starts a run of every visible case; the window stays free while the
+  // cases are calculated. When they are, the results are shown and the
+  // workbook is offered.
   void RunBatch();
   bool IsRunning() const { return running_; }
+  // How often the page looks at a run under way, in milliseconds.
+  static constexpr int RunPollInterval = 40;
 
  signals:
   // A double-click on a case of the Results tab: its results for an area.
@@ -67,6 +74,10 @@ class TBatchPage : public QWidget {
   void Validate();
   void AddFilterFromChoice();
   void RememberChoices();
+  // The run's progress and, once it is done, its end.
+  void PollRun();
+  void EndRun();
+  void ExportRun();
   // The source, scheme and scenarios of a run, for the titles of its charts.
   QString RunTitle(const TBatchChoices& choices) const;
   bool choicesStarted_ = false;
@@ -78,6 +89,10 @@ class TBatchPage : public QWidget {
   TBatchSourceKind sourceKind_ = bkNone; // of the source open now
   bool running_ = false;
   bool cancelled_ = false;
+  std::unique_ptr<TBackgroundRun> run_; // the run under way
+  TBatchChoices runChoices_;
+  QString runCaption_;
+  QTimer* runTimer_;
   QString lastExport_;
 
   QButtonGroup* rgASBtype;

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/batch/uBatchRun.h"
+#include "core/report/TProgress.h"
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// A batch run that leaves the calling thread free: the constructor loads
+// the items and prepares the cases there (it owns the databases), then the
+// cases are calculated on threads of the run's own. The calling thread
+// looks at Position and Done when it likes (a window's timer), and takes
+// the PRAs and the messages once Done. Destroying a run under way cancels
+// it and waits for its threads.
+class TBackgroundRun {
+ public:
+  TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue, std::vector<TBatchCase> cases,
+                 int jobs);
+  ~TBackgroundRun();
+  TBackgroundRun(const TBackgroundRun&) = delete;
+  TBackgroundRun& operator=(const TBackgroundRun&) = delete;
+
+  int Count() const { return static_cast<int>(cases_.size()); }
+  // Cases calculated so far (in blocks).
+  int Position() const { return progress_.Position.load(std::memory_order_relaxed); }
+  // Asks the run to stop after the block in hand.
+  void Cancel() { progress_.Stop.store(true, std::memory_order_relaxed); }
+  bool Done() const { return done_.load(std::memory_order_acquire); }
+  // Once Done: whether every case was calculated (false: cancelled, and no PRA is given).
+  bool Finished() const { return finished_; }
+  const std::vector<TBatchCase>& Cases() const { return cases_; }
+  // Once Done: the PRAs in case order, and the messages of the cases in case order.
+  std::vector<std::unique_ptr<TPRA>> TakePRAs() { return std::move(pras_); }
+  std::vector<TCaseMessage> TakeMessages() { return std::move(messages_); }
+
+ private:
+  struct TAtomicProgress : TProgress {
+    void SetMaximum(int) override {}
+    void SetPosition(int position) override { Position.store(position, std::memory_order_relaxed); }
+    bool Cancelled() override { return Stop.load(std::memory_order_relaxed); }
+    std::atomic<int> Position{0};
+    std::atomic<bool> Stop{false};
+  };
+
+  std::vector<TBatchCase> cases_;
+  TBatchRunner runner_;
+  TAtomicProgress progress_;
+  // Written by the run's thread only, read by the caller after Done.
+  std::vector<std::unique_ptr<TPRA>> pras_;
+  std::vector<TCaseMessage> messages_;
+  bool finished_ = false;
+  std::atomic<bool> done_{false};
+  std::jthread thread_;
+};
