@@ -1,8 +1,9 @@
 // The batch run on generated sources: a Tavex database of 100,000 cases
 // (about 250,000 application records) and a 10,000-row spreadsheet template.
 // For each: opening, aggregating and validating; the run; the run with the
-// export. Prints seconds and the peak resident memory.
-// Usage: bench_batch_run [CASES]   (default 100000)
+// export. Prints seconds, the peak resident memory and the memory the run's
+// PRAs keep per case.
+// Usage: bench_batch_run [CASES [THREADS]]   (default 100000, 1)
 #include "BenchSupport.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
@@ -88,7 +89,7 @@ void MakeTemplate(const QString& path, int rows) {
 }
 
 void Measure(const char* what, Tdm& data, TManager& manager, const QString& source, TBatchSourceKind kind,
-             const TBatchChoices& choices, const QString& out) {
+             const TBatchChoices& choices, const QString& out, int jobs) {
   QElapsedTimer t;
   t.start();
   const QString error = OpenBatchSource(data, manager, source, kind);
@@ -103,8 +104,10 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
   t.restart();
   const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, rows, kind);
   std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras);
+  const long before = RssKiB();
+  RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras, jobs);
   const double run = t.nsecsElapsed() / 1e9;
+  const double keptPerCase = cases.empty() ? 0 : (RssKiB() - before) * 1024.0 / static_cast<double>(cases.size());
   t.restart();
   std::vector<const TPRA*> list;
   for (const auto& p : pras)
@@ -112,8 +115,8 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
   const QStringList lines = RunDescription("main", "ai", source, QString(), QDateTime::currentDateTime());
   ExportPRAsToExcel(list, &lines, out, nullptr, QStringLiteral("batch"));
   const double exported = t.nsecsElapsed() / 1e9;
-  std::printf("%-22s %8zu %8lld %14.3f %10.3f %12.3f %14.3f %12.1f\n", what, cases.size(), (long long)v.Report.size(),
-              open, run, exported, run + exported, PeakMiB());
+  std::printf("%-22s %8zu %8lld %14.3f %10.3f %12.3f %14.3f %12.1f %14.0f\n", what, cases.size(),
+              (long long)v.Report.size(), open, run, exported, run + exported, PeakMiB(), keptPerCase);
   std::fflush(stdout);
 }
 
@@ -122,6 +125,7 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
+  const int jobs = argc > 2 ? std::atoi(argv[2]) : 1;
   TBenchSession session;
   if (!session.Open()) return 1;
   QTemporaryDir& dir = session.Dir;
@@ -136,9 +140,11 @@ int main(int argc, char** argv) {
   MakeTavex(tavex, count);
   MakeTemplate(workbook, 10000);
   std::fprintf(stderr, "sources generated in %.1f s\n", t.nsecsElapsed() / 1e9);
-  std::printf("%-22s %8s %8s %14s %10s %12s %14s %12s\n", "source", "cases", "report", "open+check (s)", "run (s)",
-              "export (s)", "run+export (s)", "peak (MiB)");
-  Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"));
-  Measure("spreadsheet (10,000)", data, manager, workbook, bkSpreadsheet, choices, dir.filePath("template-out.xls"));
+  std::printf("%d thread(s)\n", jobs);
+  std::printf("%-22s %8s %8s %14s %10s %12s %14s %12s %14s\n", "source", "cases", "report", "open+check (s)", "run (s)",
+              "export (s)", "run+export (s)", "peak (MiB)", "kept/case (B)");
+  Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"), jobs);
+  Measure("spreadsheet (10,000)", data, manager, workbook, bkSpreadsheet, choices, dir.filePath("template-out.xls"),
+          jobs);
   return 0;
 }

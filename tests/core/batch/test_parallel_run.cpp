@@ -2,10 +2,12 @@
 // for case and value for value; the messages the cases raise come in case
 // order. Run under ThreadSanitizer too.
 #include "BatchFixture.h"
+#include "core/batch/TBackgroundRun.h"
 #include "core/batch/uBatchRun.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 
+#include <QThread>
 #include <cstring>
 #include <thread>
 
@@ -83,6 +85,47 @@ TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
   for (const auto& p : one)
     failed += !p->Aquatic.Scenario.Messages.isEmpty();
   EXPECT_GT(failed, 0);
+}
+
+// The window's run: the same PRAs as RunBatch gives, while the calling
+// thread is free; a cancel gives none, and a run destroyed under way waits
+// for its threads.
+TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
+  TPRA reference(manager.Service->VariableList);
+  TPRALoader loader(data);
+  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
+  loader.LoadItems(reference);
+  const TBatchChoices choices = ChoicesOf(reference);
+  std::vector<TBatchCase> cases(3000);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i].Record = static_cast<int>(i + 1);
+    cases[i].PeId = 1 + i % 26;
+    cases[i].M = 5.0 + static_cast<double>(i % 200);
+  }
+  std::vector<std::unique_ptr<TPRA>> expected;
+  ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, expected, 1));
+
+  TBackgroundRun run(data, choices, manager.Service->VariableList, cases, 2);
+  EXPECT_EQ(run.Count(), 3000);
+  while (!run.Done())
+    QThread::msleep(1);
+  EXPECT_TRUE(run.Finished());
+  EXPECT_EQ(run.Position(), 3000);
+  const std::vector<std::unique_ptr<TPRA>> got = run.TakePRAs();
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t i = 0; i < got.size(); ++i)
+    ASSERT_EQ(FirstDifference(*got[i], *expected[i]), QString()) << "case " << i;
+
+  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, cases, 2);
+  cancelled.Cancel();
+  while (!cancelled.Done())
+    QThread::msleep(1);
+  EXPECT_FALSE(cancelled.Finished());
+  EXPECT_TRUE(cancelled.TakePRAs().empty());
+  EXPECT_TRUE(cancelled.TakeMessages().empty());
+
+  // Destroyed at once: it stops after the block in hand, and nothing is left running.
+  { TBackgroundRun dropped(data, choices, manager.Service->VariableList, cases, 2); }
 }
 
 TEST(ThreadDialogs, AThreadsMessagesGoToItsOwnDialogsOnly) {
