@@ -35,3 +35,7 @@ TBackgroundRun::~TBackgroundRun() {
   Cancel();
   // thread_ is the last member: it joins before the members it uses go.
 }
+
+std::vector<std::unique_ptr<TPRA>> TBackgroundRun::TakePRAs() {
+  return std::move(pras_);
+}

@@ -32,7 +32,7 @@ class TBackgroundRun {
   bool Finished() const { return finished_; }
   const std::vector<TBatchCase>& Cases() const { return cases_; }
   // Once Done: the PRAs in case order, and the messages of the cases in case order.
-  std::vector<std::unique_ptr<TPRA>> TakePRAs() { return std::move(pras_); }
+  std::vector<std::unique_ptr<TPRA>> TakePRAs();
   std::vector<TCaseMessage> TakeMessages() { return std::move(messages_); }
 
  private:

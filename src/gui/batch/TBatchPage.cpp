@@ -579,6 +579,8 @@ void TBatchPage::RunBatch() {
   runTimer_->start(RunPollInterval);
 }
 
+TBatchPage::~TBatchPage() = default;
+
 void TBatchPage::PollRun() {
   if (!run_) return;
   if (cancelled_) run_->Cancel();

@@ -44,6 +44,7 @@ class TBatchPage : public QWidget {
   Q_OBJECT
  public:
   TBatchPage(Tdm& data, QWidget* parent = nullptr);
+  ~TBatchPage() override; // a run under way stops and its threads end
   // Once the manager and the settings exist (start-up).
   void Attach(TManager& manager, TPropertiesGUI& properties, const TBatchPageHost& host);
   // After the main database opened: the step-3 lookups list its items.
