@@ -25,7 +25,7 @@ case "${1:-}" in
   --tsan)
     export ZELVAN_BUILD_DIR=${ZELVAN_TSAN_DIR:-build-tsan}
     export ZELVAN_CMAKE_OPTIONS="-DZELVAN_TSAN=ON"
-    export ZELVAN_BUILD_TARGETS="test_core_batch test_cli zelvan-cli"
+    export ZELVAN_BUILD_TARGETS="reference_databases test_core_batch test_cli zelvan-cli"
     export TSAN_OPTIONS=exitcode=86:halt_on_error=1:second_deadlock_stack=1
     TESTS="Thread"
     ;;

@@ -6,6 +6,7 @@
 #include "core/batch/uBatchRun.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
+#include "core/model/TVariableList.h"
 
 #include <QThread>
 #include <cstring>
@@ -66,10 +67,21 @@ TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
     cases.push_back(c);
   }
 
+  // First on a catalogue no calculation has seen: every name the models
+  // use is looked up while several threads calculate at once.
+  std::vector<TVariable> copies;
+  for (const TVariable* v : manager.Service->VariableList.Items())
+    copies.push_back(*v);
+  const std::shared_ptr<const TVariableList> fresh = TVariableList::Make(std::move(copies));
+  std::vector<std::unique_ptr<TPRA>> first;
+  ASSERT_TRUE(RunBatch(data, cases, choices, *fresh, nullptr, first, 4));
+
   std::vector<std::unique_ptr<TPRA>> one, several;
   dialogs.Shown.clear();
   ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, one, 1));
   const auto oneShown = dialogs.Shown;
+  for (size_t i = 0; i < cases.size(); ++i)
+    ASSERT_EQ(FirstDifference(*one[i], *first[i]), QString()) << "case " << i << ", a fresh catalogue";
   for (int jobs : {2, 3, 8}) {
     dialogs.Shown.clear();
     ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, several, jobs));
