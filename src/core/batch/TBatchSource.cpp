@@ -25,9 +25,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
-#include <numeric>
 #include <optional>
-#include <unordered_set>
 
 namespace {
 
@@ -38,27 +36,6 @@ constexpr int BatchSourceRole = 100;
 QString Native(const QString& path) {
   return QDir::toNativeSeparators(path);
 }
-
-// Texts that recur (places, crops, pesticides) are held once, however many
-// cells name them.
-class TTexts {
- public:
-  QString Of(QStringView text) {
-    const auto known = texts_.find(text);
-    return known != texts_.end() ? *known : *texts_.insert(text.toString()).first;
-  }
-
- private:
-  struct THash {
-    using is_transparent = void;
-    size_t operator()(QStringView s) const { return qHash(s); }
-  };
-  struct TEqual {
-    using is_transparent = void;
-    bool operator()(QStringView a, QStringView b) const { return a == b; }
-  };
-  std::unordered_set<QString, THash, TEqual> texts_;
-};
 
 // The number a plain decimal (an optional sign, digits and at most one
 // point: "-12.5", ".5", "7.") reads as, worked out without Qt's general
@@ -91,26 +68,41 @@ std::optional<double> PlainDecimal(QStringView t) {
   return value;
 }
 
-// A text that reads as a number (a point for decimals, as files are written
-// everywhere) becomes the number; an empty text nothing.
+// The number a trimmed, non-empty text reads as (a point for decimals, as
+// files are written everywhere); nothing for a text that is none.
 // In a file separated by semicolons or tabs (as spreadsheet programs write
 // it where the comma is the decimal sign) a decimal comma is read as well.
-QVariant CellOf(QStringView text, bool decimalComma, TTexts& texts) {
-  const QStringView t = text.trimmed();
-  if (t.isEmpty()) return QVariant();
+std::optional<double> NumberOf(QStringView t, bool decimalComma) {
   // Only what starts like a number is tried as one (most texts are names).
   const QChar first = t.front();
-  if (first.isDigit() || first == QLatin1Char('-') || first == QLatin1Char('+') || first == QLatin1Char('.')) {
-    if (const std::optional<double> plain = PlainDecimal(t)) return *plain;
-    bool ok = false;
-    const double number = t.toDouble(&ok); // the C locale: a point for decimals
-    if (ok) return number;
-    if (decimalComma && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
-      const double withComma = t.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-      if (ok) return withComma;
-    }
+  if (!first.isDigit() && first != QLatin1Char('-') && first != QLatin1Char('+') && first != QLatin1Char('.'))
+    return std::nullopt;
+  if (const std::optional<double> plain = PlainDecimal(t)) return plain;
+  bool ok = false;
+  const double number = t.toDouble(&ok); // the C locale: a point for decimals
+  if (ok) return number;
+  if (decimalComma && t.count(QLatin1Char(',')) == 1 && !t.contains(QLatin1Char('.'))) {
+    const double withComma = t.toString().replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (ok) return withComma;
   }
-  return texts.Of(text);
+  return std::nullopt;
+}
+
+// A field as a cell: a number (NumberOf), nothing for an empty text, else
+// the text as it is.
+QVariant CellOf(QStringView text, bool decimalComma) {
+  const QStringView t = text.trimmed();
+  if (t.isEmpty()) return QVariant();
+  if (const std::optional<double> number = NumberOf(t, decimalComma)) return *number;
+  return text.toString();
+}
+
+// The same cell added to a column of the batch data set.
+void AddCell(QStringView text, bool decimalComma, TCellColumn& column) {
+  const QStringView t = text.trimmed();
+  if (t.isEmpty()) return column.AddNull();
+  if (const std::optional<double> number = NumberOf(t, decimalComma)) return column.AddNumber(*number);
+  column.AddText(text);
 }
 
 // The text of a file as spreadsheet programs write it: UTF-8 (a byte order
@@ -162,28 +154,6 @@ QChar Separator(const QString& text) {
 const char* const SourceColumns[] = {"location",  "farm",       "plot", "crop", "pesticide_id",
                                      "pesticide", "MSTACKED",   "M",    "N",    "DT",
                                      "DRIFT",     "DRIFTDITCH", "year", "date", "area_ha"};
-
-// A cell as the data set holds what an SQL query reads: an empty cell, and
-// NaN (which SQLite stores as NULL), a null text; whole numbers 64-bit
-// integers; numbers and texts as they are.
-QVariant StoredCell(QVariant cell) {
-  switch (cell.typeId()) {
-  case QMetaType::Double:
-    if (std::isnan(*static_cast<const double*>(cell.constData()))) break;
-    return cell;
-  case QMetaType::QString:
-    if (static_cast<const QString*>(cell.constData())->isNull()) break;
-    return cell;
-  case QMetaType::Int:
-  case QMetaType::LongLong:
-  case QMetaType::Bool:
-    return cell.toLongLong();
-  default:
-    if (!cell.isValid() || cell.isNull()) break;
-    return cell;
-  }
-  return QVariant(QMetaType::fromType<QString>());
-}
 
 // The columns a run reads of those given: their names as given and where
 // they are, in the run's order; other columns are left out, however many
@@ -298,11 +268,16 @@ void ParseCsv(const QString& path, const QString& text, QChar separator, TProgre
   if (!fields.empty()) endLine();
 }
 
-// Reads a CSV source in one pass. With `runColumns`, only the columns a run
-// reads (RunColumns), their cells as the batch data set holds them
-// (StoredCell) and the file's own line number of each row in column
-// source_row; else every column, and the line numbers in RowNumbers.
-TSourceTable ReadCsv(const QString& path, TProgress* progress, bool runColumns) {
+// A batch source as the batch data set takes it: the columns a run reads
+// (RunColumns) and column source_row, each row's own number in its file.
+struct TRunColumns {
+  QStringList Names;
+  std::vector<TCellColumn> Cells;
+};
+
+// Reads a CSV source in one pass: into `all` every column, the line numbers
+// in its RowNumbers; else into `run` the columns a run reads.
+void ReadCsv(const QString& path, TProgress* progress, TSourceTable* all, TRunColumns* run) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) throw SourceError(path, file.errorString());
   const QString text = DecodeText(file.readAll());
@@ -313,14 +288,12 @@ TSourceTable ReadCsv(const QString& path, TProgress* progress, bool runColumns) 
     progress->SetStep(QStringLiteral("Reading"));
     progress->SetMaximum(1000);
   }
-  TSourceTable table;
   bool header = true;
   qsizetype columns = 0;
   std::vector<int> from; // the file's column of each column read
   // Why no case can be read, said once the whole file is read: a fault of
   // the file's text comes first.
   std::optional<EZelvanError> tooManyFields, twice;
-  TTexts texts;
   ParseCsv(path, text, separator, progress, [&](const std::vector<QStringView>& fields, int line) {
     if (header) {
       header = false;
@@ -328,15 +301,14 @@ TSourceTable ReadCsv(const QString& path, TProgress* progress, bool runColumns) 
       for (QStringView f : fields)
         names << f.trimmed().toString();
       columns = names.size();
-      if (!runColumns) {
-        table.Columns = names;
-        from.resize(names.size());
-        std::iota(from.begin(), from.end(), 0);
+      if (all) {
+        all->Columns = names;
         return;
       }
       try {
-        table.Columns = RunColumns(path, names, from);
-        table.Columns << QLatin1String(SourceRowColumn);
+        run->Names = RunColumns(path, names, from);
+        run->Names << QLatin1String(SourceRowColumn);
+        run->Cells.resize(run->Names.size());
       } catch (const EZelvanError& e) {
         twice = e;
       }
@@ -357,22 +329,25 @@ TSourceTable ReadCsv(const QString& path, TProgress* progress, bool runColumns) 
       return;
     }
     if (tooManyFields || twice) return;
-    QVariantList row;
-    row.reserve(static_cast<qsizetype>(from.size()) + 1);
-    for (int c : from) {
-      QVariant cell = c < static_cast<int>(fields.size()) ? CellOf(fields[c], decimalComma, texts) : QVariant();
-      row << (runColumns ? StoredCell(std::move(cell)) : std::move(cell));
+    if (all) {
+      QVariantList row;
+      row.reserve(columns);
+      for (qsizetype c = 0; c < columns; ++c)
+        row << (c < static_cast<qsizetype>(fields.size()) ? CellOf(fields[c], decimalComma) : QVariant());
+      all->Rows.push_back(std::move(row));
+      all->RowNumbers.push_back(line);
+      return;
     }
-    if (runColumns)
-      row << QVariant(static_cast<qlonglong>(line));
-    else
-      table.RowNumbers.push_back(line);
-    table.Rows.push_back(std::move(row));
+    for (size_t k = 0; k < from.size(); ++k)
+      if (from[k] < static_cast<int>(fields.size()))
+        AddCell(fields[from[k]], decimalComma, run->Cells[k]);
+      else
+        run->Cells[k].AddNull();
+    run->Cells.back().AddWhole(line);
   });
   if (header) throw SourceError(path, QStringLiteral("the file is empty; its first line must name the columns."));
   if (tooManyFields) throw *tooManyFields;
   if (twice) throw *twice;
-  return table;
 }
 
 // The columns of the Tavex table the cases are aggregated from, with what
@@ -450,29 +425,28 @@ TSourceTable ReadWorkbookSource(const QString& path) {
 }
 
 TSourceTable ReadCsvSource(const QString& path, TProgress* progress) {
-  return ReadCsv(path, progress, false);
+  TSourceTable table;
+  ReadCsv(path, progress, &table, nullptr);
+  return table;
 }
 
 namespace {
 
-// The table of a spreadsheet as the run reads it: the columns it reads
-// (RunColumns) and each row's own number, the cells as the data set holds
-// them (StoredCell); each row read is let go as soon as its cells are taken.
-TSourceTable ColumnsTheRunReads(const QString& path, TSourceTable table) {
-  TSourceTable kept;
+// A workbook's table as the run reads it (TRunColumns); each row read is
+// let go as soon as its cells are taken.
+TRunColumns ColumnsTheRunReads(const QString& path, TSourceTable table) {
+  TRunColumns kept;
   std::vector<int> from;
-  kept.Columns = RunColumns(path, table.Columns, from);
-  kept.Columns << QLatin1String(SourceRowColumn);
-  kept.Rows.reserve(table.Rows.size());
+  kept.Names = RunColumns(path, table.Columns, from);
+  kept.Names << QLatin1String(SourceRowColumn);
+  kept.Cells.resize(kept.Names.size());
+  for (TCellColumn& column : kept.Cells)
+    column.Reserve(table.Rows.size());
   for (size_t r = 0; r < table.Rows.size(); ++r) {
     const QVariantList cells = std::move(table.Rows[r]);
-    QVariantList row;
-    row.reserve(static_cast<qsizetype>(from.size()) + 1);
-    for (int c : from)
-      row << StoredCell(cells.value(c));
-    row << QVariant(
-        static_cast<qlonglong>(r < table.RowNumbers.size() ? table.RowNumbers[r] : static_cast<int>(r) + 2));
-    kept.Rows.push_back(std::move(row));
+    for (size_t k = 0; k < from.size(); ++k)
+      kept.Cells[k].Add(cells.value(from[k]));
+    kept.Cells.back().AddWhole(r < table.RowNumbers.size() ? table.RowNumbers[r] : static_cast<int>(r) + 2);
   }
   return kept;
 }
@@ -549,13 +523,17 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
       data.CloseDatabase(dkTavex);
       manager.TavexDatabaseName.clear();
       const bool csv = QFileInfo(path).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      TSourceTable table = csv ? ReadCsv(path, progress, true) : ColumnsTheRunReads(path, ReadWorkbookSource(path));
-      // The rows go to the data set as they are: a database in between
+      TRunColumns table;
+      if (csv)
+        ReadCsv(path, progress, nullptr, &table);
+      else
+        table = ColumnsTheRunReads(path, ReadWorkbookSource(path));
+      // The cells go to the data set as they are: a database in between
       // would only copy them twice. The connection is an empty in-memory
       // database, as for any source that is no Tavex file.
       data.OpenInMemory(dkTavex);
       source->SetSQL(QString());
-      source->TakeRows(table.Columns, std::move(table.Rows));
+      source->TakeColumns(table.Names, std::move(table.Cells));
       return QString();
     }
     if (kind == bkTavex) {

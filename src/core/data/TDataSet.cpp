@@ -92,6 +92,7 @@ void TDataSet::Close() {
   if (!Active() && fields_.isEmpty()) return;
   fields_.clear();
   rows_.clear();
+  ForgetColumns();
   RowsEdited();
   baseColumns_.clear();
   fieldsVersion_ = NextFieldsVersion();
@@ -141,6 +142,7 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
 
   fields_ = fields;
   rows_ = std::move(rows);
+  ForgetColumns();
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   ForgetFields();
@@ -154,29 +156,55 @@ void TDataSet::CopyFrom(const TDataSet& other) {
   Close();
   fields_ = other.fields_;
   rows_ = other.rows_;
+  byColumn_ = other.byColumn_;
+  columnRows_ = other.columnRows_;
+  columns_ = other.columns_;
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   ForgetFields();
-  current_ = rows_.isEmpty() ? -1 : 0;
+  current_ = IsEmpty() ? -1 : 0;
   SetState(dsBrowse);
   emit RowsChanged();
   emit CurrentChanged();
 }
 
-void TDataSet::TakeRows(const QStringList& fields, std::vector<QVariantList>&& rows) {
+void TDataSet::TakeColumns(const QStringList& fields, std::vector<TCellColumn>&& columns) {
   Close();
+  if (columns.size() != static_cast<size_t>(fields.size()) ||
+      std::any_of(columns.cbegin(), columns.cend(),
+                  [&](const TCellColumn& c) { return c.Size() != columns.front().Size(); }))
+    throw EDatabaseError(QStringLiteral("A column for each field, each as long as the others"));
   fields_ = fields;
-  rows_.reserve(static_cast<qsizetype>(rows.size()));
-  for (QVariantList& row : rows)
-    rows_.push_back(std::move(row));
-  rows.clear();
+  columns_ = std::move(columns);
+  columns.clear();
+  byColumn_ = true;
+  columnRows_ = columns_.empty() ? 0 : static_cast<int>(columns_.front().Size());
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   ForgetFields();
-  current_ = rows_.isEmpty() ? -1 : 0;
+  current_ = columnRows_ == 0 ? -1 : 0;
   SetState(dsBrowse);
   emit RowsChanged();
   emit CurrentChanged();
+}
+
+void TDataSet::ForgetColumns() {
+  byColumn_ = false;
+  columnRows_ = 0;
+  columns_.clear();
+  columnRow_.clear();
+  columnRowAt_ = -1;
+}
+
+const TDataSet::TRow& TDataSet::Row(int row) const {
+  if (!byColumn_) return rows_[row];
+  if (columnRowAt_ != row) {
+    columnRow_.resize(fields_.size());
+    for (int f = 0; f < fields_.size(); ++f)
+      columnRow_[f] = columns_[f].Value(row);
+    columnRowAt_ = row;
+  }
+  return columnRow_;
 }
 
 void TDataSet::SetState(TState state) {
@@ -205,8 +233,8 @@ bool TDataSet::Prior() {
 }
 
 void TDataSet::MoveTo(int row) {
-  if (rows_.isEmpty()) return;
-  row = std::clamp<int>(row, 0, rows_.size() - 1);
+  if (IsEmpty()) return;
+  row = std::clamp<int>(row, 0, RecordCount() - 1);
   if (state_ == dsEdit || state_ == dsInsert) Post();
   if (row == current_) return;
   current_ = row;
@@ -261,8 +289,8 @@ bool TDataSet::Locate(const QString& field, const QVariant& value) {
       return v.toDouble();
     }
   };
-  for (int r = 0; r < rows_.size(); ++r) {
-    const QVariant& v = rows_[r][f];
+  for (int r = 0; r < RecordCount(); ++r) {
+    const QVariant& v = Row(r)[f];
     if (v.isNull()) continue;
     const bool numeric = valueNumeric && isNumber(v);
     const bool same = numeric ? numberOf(v) == number : v.toString() == text;
@@ -294,7 +322,7 @@ void TDataSet::ForgetFields() {
 }
 
 void TDataSet::RequireRow() const {
-  if (current_ < 0 || current_ >= rows_.size()) throw EDatabaseError(QStringLiteral("Dataset has no current row"));
+  if (current_ < 0 || current_ >= RecordCount()) throw EDatabaseError(QStringLiteral("Dataset has no current row"));
 }
 
 void TDataSet::RequireEditing() const {
@@ -310,8 +338,8 @@ void TDataSet::BuildKeyIndex(int keyField) const {
   keyIndexReady_ = true;
   keyIndexUsable_ = true;
   keyIndex_.clear();
-  for (int r = 0; r < rows_.size(); ++r) {
-    const QVariant& v = rows_[r][keyField];
+  for (int r = 0; r < RecordCount(); ++r) {
+    const QVariant& v = Row(r)[keyField];
     if (v.isNull()) continue;
     double key = 0;
     if (v.typeId() == QMetaType::LongLong)
@@ -347,10 +375,10 @@ TDataSet::TCellState TDataSet::NumberCell(int fieldIndex, double& number) const 
 
 void TDataSet::NumberCells(const double*& numbers, const TCellState*& states) const {
   RequireRow();
-  if (numeric_.size() != static_cast<size_t>(rows_.size())) numeric_.assign(rows_.size(), {});
+  if (numeric_.size() != static_cast<size_t>(RecordCount())) numeric_.assign(RecordCount(), {});
   TNumericRow& row = numeric_[current_];
   if (row.States.empty()) {
-    const TRow& cells = rows_[current_];
+    const TRow& cells = Row(current_);
     row.Numbers.assign(cells.size(), 0);
     row.States.assign(cells.size(), csNull);
     for (int i = 0; i < cells.size(); ++i) {
@@ -386,7 +414,7 @@ void TDataSet::NumberCells(const double*& numbers, const TCellState*& states) co
 const QVariant& TDataSet::Cell(int fieldIndex) const {
   RequireRow();
   if (fieldIndex < 0 || fieldIndex >= fields_.size()) throw EDatabaseError(QStringLiteral("Field index out of range"));
-  return rows_[current_][fieldIndex];
+  return Row(current_)[fieldIndex];
 }
 
 QVariant TDataSet::Value(const QString& field) const {
@@ -435,8 +463,8 @@ QString TDataSet::ColumnOf(int fieldIndex) const {
 
 bool TDataSet::IsProtectedRow() const {
   const int f = FieldIndex(ProtectionField);
-  if (f < 0 || current_ < 0 || current_ >= rows_.size()) return false;
-  const QVariant& v = rows_[current_][f];
+  if (f < 0 || current_ < 0 || current_ >= RecordCount()) return false;
+  const QVariant& v = Row(current_)[f];
   return !v.isNull() && v.toDouble() != 0;
 }
 
@@ -583,6 +611,75 @@ void TDataSet::Delete() {
 }
 
 QVariant TDataSet::RowValue(int row, int fieldIndex) const {
-  if (row < 0 || row >= rows_.size() || fieldIndex < 0 || fieldIndex >= fields_.size()) return {};
+  if (row < 0 || row >= RecordCount() || fieldIndex < 0 || fieldIndex >= fields_.size()) return {};
+  if (byColumn_) return columns_[fieldIndex].Value(row);
   return rows_[row][fieldIndex];
+}
+
+void TCellColumn::Reserve(size_t rows) {
+  kinds_.reserve(rows);
+  payloads_.reserve(rows);
+}
+
+void TCellColumn::AddNull() {
+  kinds_.push_back(ckNull);
+  payloads_.push_back({});
+}
+
+void TCellColumn::AddNumber(double value) {
+  if (std::isnan(value)) return AddNull();
+  kinds_.push_back(ckNumber);
+  payloads_.push_back({.Number = value});
+}
+
+void TCellColumn::AddWhole(qint64 value) {
+  kinds_.push_back(ckWhole);
+  payloads_.push_back({.Whole = value});
+}
+
+void TCellColumn::AddText(QStringView text) {
+  auto known = textIndex_.find(text);
+  if (known == textIndex_.end()) {
+    texts_.push_back(text.toString());
+    known = textIndex_.emplace(texts_.back(), static_cast<std::uint32_t>(texts_.size() - 1)).first;
+  }
+  kinds_.push_back(ckText);
+  payloads_.push_back({.Index = known->second});
+}
+
+void TCellColumn::Add(const QVariant& cell) {
+  switch (cell.typeId()) {
+  case QMetaType::Double:
+    return AddNumber(*static_cast<const double*>(cell.constData()));
+  case QMetaType::QString: {
+    const QString& text = *static_cast<const QString*>(cell.constData());
+    return text.isNull() ? AddNull() : AddText(text);
+  }
+  case QMetaType::Int:
+  case QMetaType::LongLong:
+  case QMetaType::Bool:
+    return AddWhole(cell.toLongLong());
+  default:
+    if (!cell.isValid() || cell.isNull()) return AddNull();
+    kinds_.push_back(ckOther);
+    payloads_.push_back({.Index = static_cast<std::uint32_t>(others_.size())});
+    others_.push_back(cell);
+  }
+}
+
+QVariant TCellColumn::Value(size_t row) const {
+  const TPayload& p = payloads_[row];
+  switch (kinds_[row]) {
+  case ckNumber:
+    return p.Number;
+  case ckWhole:
+    return static_cast<qlonglong>(p.Whole);
+  case ckText:
+    return texts_[p.Index];
+  case ckOther:
+    return others_[p.Index];
+  case ckNull:
+    break;
+  }
+  return QVariant(QMetaType::fromType<QString>());
 }

@@ -29,6 +29,45 @@ inline const QString ItemGoneMessage = QStringLiteral("The item no longer exists
 class QSqlDatabase;
 class QSqlError;
 
+// The read-only cells of one field, by row, in a few bytes each rather than
+// a QVariant: NULL (read back as a null text, as the SQL driver gives it),
+// a number, a whole number (read back as qlonglong) or a text; each text
+// is held once however many cells name it.
+class TCellColumn {
+ public:
+  void Reserve(size_t rows);
+  size_t Size() const { return kinds_.size(); }
+  void AddNull();
+  void AddNumber(double value); // NaN is NULL, as SQLite stores it
+  void AddWhole(qint64 value);
+  void AddText(QStringView text);
+  // Any cell: a null one or a null text as NULL, an integer or a truth
+  // value as a whole number, a number or a text as such, anything else kept.
+  void Add(const QVariant& cell);
+  QVariant Value(size_t row) const;
+
+ private:
+  enum TKind : std::uint8_t { ckNull, ckNumber, ckWhole, ckText, ckOther };
+  union TPayload {
+    double Number;
+    qint64 Whole;
+    std::uint32_t Index; // into texts_ or others_
+  };
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(QStringView s) const { return qHash(s); }
+  };
+  struct TEqual {
+    using is_transparent = void;
+    bool operator()(QStringView a, QStringView b) const { return a == b; }
+  };
+  std::vector<TKind> kinds_;
+  std::vector<TPayload> payloads_;
+  std::vector<QString> texts_;
+  std::unordered_map<QString, std::uint32_t, THash, TEqual> textIndex_;
+  std::vector<QVariant> others_;
+};
+
 // An engine failure as the user reads it: the engine's text and the file;
 // for a file another program holds locked (the engine waited its busy
 // timeout in vain), first what that means and what to do.
@@ -66,13 +105,14 @@ class TDataSet : public QObject {
   void Requery();
   // Takes over a copy of another open dataset's fields and rows (read only).
   void CopyFrom(const TDataSet& other);
-  // Takes over rows read elsewhere (a batch source's file), read only, as
-  // CopyFrom does: each row a cell per field, as an SQL query gives them.
-  void TakeRows(const QStringList& fields, std::vector<QVariantList>&& rows);
+  // Takes over cells read elsewhere (a batch source's file), read only, as
+  // CopyFrom does: a column of as many cells per field. A reference to a
+  // cell (Cell) then holds until another row's cells are asked for.
+  void TakeColumns(const QStringList& fields, std::vector<TCellColumn>&& columns);
 
-  int RecordCount() const { return static_cast<int>(rows_.size()); }
+  int RecordCount() const { return byColumn_ ? columnRows_ : static_cast<int>(rows_.size()); }
   int RecNo() const { return current_; } // 0-based; -1 when there is no row
-  bool IsEmpty() const { return rows_.isEmpty(); }
+  bool IsEmpty() const { return RecordCount() == 0; }
   void First();
   void Last();
   bool Next(); // false at the end
@@ -162,6 +202,15 @@ class TDataSet : public QObject {
   QStringList baseColumns_;         // columns of the update table
   QStringList fields_;
   QVector<TRow> rows_;
+  // Cells by column instead of rows_ (TakeColumns), and the one row of them
+  // made whole for what reads a row.
+  bool byColumn_ = false;
+  int columnRows_ = 0;
+  std::vector<TCellColumn> columns_;
+  mutable TRow columnRow_;
+  mutable int columnRowAt_ = -1;
+  const TRow& Row(int row) const;
+  void ForgetColumns();
   int current_ = -1;
   quint64 fieldsVersion_ = 0;
   // Field names asked for; emptied when the fields change.

@@ -1,0 +1,125 @@
+// A data set that holds its cells by column (TakeColumns) reads as one that
+// read the same cells by SQL.
+#include "TestSupport.h"
+#include "core/data/TDataSet.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <cmath>
+#include <cstring>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Same type and value; numbers bit for bit.
+bool SameCell(const QVariant& a, const QVariant& b) {
+  if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) return false;
+  if (a.typeId() == QMetaType::Double) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  return a == b;
+}
+
+QString Shown(const QVariant& v) {
+  return QStringLiteral("%1 %2%3").arg(v.typeName(), v.toString(), v.isNull() ? QStringLiteral(" (null)") : QString());
+}
+
+struct DataSetColumns : ::testing::Test {
+  const QString connection = QStringLiteral("columns");
+  const QStringList fields = {"id", "name", "x"};
+  // Rows of id, name, x: null cells, a null text, NaN, -0, a truth value,
+  // texts that recur, one with a NUL inside.
+  const QList<QVariantList> rows = {
+      {1, "Apple", 2.5},
+      {2, "Pear", QVariant()},
+      {3, QString(), -0.0},
+      {qlonglong(1) << 40, "Apple", std::nan("")},
+      {QVariant(), QString::fromUtf16(u"a\0b", 3), true},
+      {5, "", double(INFINITY)},
+      {6, "Pear", QStringLiteral("7")},
+  };
+  TDataSet queried, columns;
+
+  void SetUp() override {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+    db.setDatabaseName(QStringLiteral(":memory:"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery q(db);
+    ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE t (id, name, x)")));
+    std::vector<TCellColumn> cells(fields.size());
+    for (const QVariantList& row : rows) {
+      ASSERT_TRUE(q.prepare(QStringLiteral("INSERT INTO t VALUES (?, ?, ?)")));
+      for (int c = 0; c < row.size(); ++c) {
+        q.bindValue(c, row[c]);
+        cells[c].Add(row[c]);
+      }
+      ASSERT_TRUE(q.exec());
+    }
+    queried.SetConnectionName(connection);
+    queried.SetSQL(QStringLiteral("SELECT * FROM t ORDER BY rowid"));
+    queried.Open();
+    columns.TakeColumns(fields, std::move(cells));
+  }
+  void TearDown() override {
+    queried.Close();
+    QSqlDatabase::removeDatabase(connection);
+  }
+};
+
+} // namespace
+
+TEST_F(DataSetColumns, EveryWayOfReadingACellGivesWhatTheQueryGives) {
+  ASSERT_EQ(queried.RecordCount(), static_cast<int>(rows.size()));
+  ASSERT_EQ(columns.RecordCount(), queried.RecordCount());
+  EXPECT_TRUE(columns.Active());
+  EXPECT_EQ(columns.FieldNames(), queried.FieldNames());
+  EXPECT_EQ(columns.RecNo(), 0);
+  for (int r = 0; r < queried.RecordCount(); ++r) {
+    queried.MoveTo(r);
+    columns.MoveTo(r);
+    for (int f = 0; f < fields.size(); ++f) {
+      EXPECT_TRUE(SameCell(columns.RowValue(r, f), queried.RowValue(r, f)))
+          << r << "/" << f << ": " << Shown(columns.RowValue(r, f)) << " not " << Shown(queried.RowValue(r, f));
+      EXPECT_TRUE(SameCell(columns.Cell(f), queried.Cell(f))) << r << "/" << f;
+      EXPECT_TRUE(SameCell(columns.Value(fields[f]), queried.Value(fields[f]))) << r << "/" << f;
+      double a = 0, b = 0;
+      EXPECT_EQ(columns.NumberCell(f, a), queried.NumberCell(f, b)) << r << "/" << f;
+      EXPECT_TRUE(std::memcmp(&a, &b, sizeof a) == 0) << r << "/" << f;
+    }
+    EXPECT_EQ(columns.AsString("name"), queried.AsString("name")) << r;
+    EXPECT_EQ(columns.AsFloat("x"), queried.AsFloat("x")) << r;
+    EXPECT_EQ(columns.AsInteger("id"), queried.AsInteger("id")) << r;
+  }
+  EXPECT_FALSE(SameCell(columns.RowValue(99, 0), QVariant(1)));
+  EXPECT_FALSE(columns.RowValue(0, 9).isValid());
+}
+
+TEST_F(DataSetColumns, LocateCopyAndCloseWorkAsOnQueriedRows) {
+  const std::pair<const char*, QVariant> searches[] = {{"id", 5}, {"id", qlonglong(1) << 40}, {"name", "Pear"},
+                                                       {"x", 7},  {"name", "none"},           {"id", 99}};
+  for (const auto& [field, value] : searches) {
+    queried.First();
+    columns.First();
+    EXPECT_EQ(columns.Locate(field, value), queried.Locate(field, value)) << field;
+    EXPECT_EQ(columns.RecNo(), queried.RecNo()) << field;
+  }
+  TDataSet copy;
+  copy.CopyFrom(columns);
+  ASSERT_EQ(copy.RecordCount(), columns.RecordCount());
+  for (int r = 0; r < copy.RecordCount(); ++r)
+    for (int f = 0; f < fields.size(); ++f)
+      EXPECT_TRUE(SameCell(copy.RowValue(r, f), queried.RowValue(r, f))) << r << "/" << f;
+  EXPECT_THROW(columns.Edit(), EDatabaseError);
+  EXPECT_THROW(columns.Append(), EDatabaseError);
+  columns.Close();
+  EXPECT_FALSE(columns.Active());
+  EXPECT_EQ(columns.RecordCount(), 0);
+  EXPECT_EQ(columns.RecNo(), -1);
+  EXPECT_FALSE(copy.RowValue(0, 0).isNull()); // the copy keeps its own cells
+  // Columns that do not match the fields are refused, and nothing is taken.
+  std::vector<TCellColumn> uneven(2);
+  uneven[0].AddWhole(1);
+  EXPECT_THROW(columns.TakeColumns({"a", "b"}, std::move(uneven)), EDatabaseError);
+  EXPECT_FALSE(columns.Active());
+}
