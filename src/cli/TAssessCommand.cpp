@@ -1,12 +1,14 @@
 #include "cli/TAssessCommand.h"
 
+#include "cli/TJsonText.h"
 #include "cli/TSession.h"
 #include "core/calc/uCalc.h"
 #include "core/data/TPRALoader.h"
 #include "core/report/uValueText.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -26,13 +28,6 @@ std::vector<TVariableValue*> Pointers(const TValueList& values) {
   return {values.begin(), values.end()};
 }
 
-QJsonObject ValuesObject(const std::vector<TVariableValue*>& values) {
-  QJsonObject o;
-  for (const TVariableValue* v : values)
-    o.insert(v->Variable->Name, TCommand::JsonNumber(v->Value));
-  return o;
-}
-
 std::vector<TVariableValue*> ScenarioValues(const TAssessment& a) {
   std::vector<TVariableValue*> values;
   for (TVariableValue& v : a.Scenario.Values)
@@ -40,15 +35,126 @@ std::vector<TVariableValue*> ScenarioValues(const TAssessment& a) {
   return values;
 }
 
-QJsonArray Names(const QString& missing) {
-  return QJsonArray::fromStringList(missing.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+// The id and name of an item of the PRA (PRA_ITEM_TYPE: the PRA); id 0 when none.
+std::pair<int, QString> ItemOf(const TPRA& pra, int type) {
+  const int id = type == PRA_ITEM_TYPE ? pra.PraId : pra.GetTopicId(type);
+  if (id == 0) return {0, QString()};
+  return {id, type == PRA_ITEM_TYPE ? pra.PRAName : pra.GetTopic(type)->Name};
 }
 
-QJsonArray Messages(const QStringList* list) {
-  return list ? QJsonArray::fromStringList(*list) : QJsonArray();
+// A value's number; undefined is null, and what JSON has no number for is text.
+void ValueNumber(TJsonText& json, double v) {
+  if (v == UNDEFINED_VALUE)
+    json.Null();
+  else if (std::isinf(v) || std::isnan(v))
+    json.String(TCommand::NumberText(v));
+  else
+    json.Number(v);
+}
+
+// The names of a list of missing names (each preceded by a blank).
+void Names(TJsonText& json, const QString& missing) {
+  json.BeginArray();
+  for (const QStringView name : QStringView(missing).tokenize(u' ', Qt::SkipEmptyParts))
+    json.String(name);
+  json.EndArray();
+}
+
+void Messages(TJsonText& json, const QStringList* list) {
+  json.BeginArray();
+  if (list)
+    for (const QString& m : *list)
+      json.String(m);
+  json.EndArray();
 }
 
 } // namespace
+
+void TAssessmentsJson::Write(TJsonText& json, const TPRA& pra) {
+  json.BeginArray();
+  for (size_t i = 0; i < AreaOrder.size(); ++i) {
+    const TTopicType area = AreaOrder[i];
+    const TAssessment& a = *pra.GetAssessment(area);
+    TInputDataRec input;
+    a.GetInputData(input);
+    const TResultNames etr = ResultNames(area);
+    const auto etrObject = [&](const char* name) {
+      if (!name) return json.Null();
+      const TVariableValue* v = a.Scenario.FindValue(name);
+      json.BeginObject();
+      json.Key("name").Latin1(name);
+      json.Key("value");
+      v ? ValueNumber(json, v->Value) : json.Null();
+      json.EndObject();
+    };
+    // A fresh PRA's result holds no message lists until its first calculation.
+    const bool calculated = a.Result.ScenarioMessages != nullptr;
+    // The keys in a QJsonObject's order, as the output has always had them.
+    json.BeginObject();
+    json.Key("area").String(TopicTypeToName(area));
+    json.Key("calculated").Bool(calculated);
+    json.Key("etr1");
+    etrObject(etr.Etr1);
+    json.Key("etr2");
+    etrObject(etr.Etr2);
+    json.Key("messages").BeginObject();
+    Messages(json.Key("application"), a.Result.ApplicationMessages);
+    Messages(json.Key("pesticide"), a.Result.PesticideMessages);
+    Messages(json.Key("scenario"), a.Result.ScenarioMessages);
+    json.EndObject();
+    json.Key("missing").BeginObject();
+    Names(json.Key("application"), input.Application.Missing);
+    Names(json.Key("pesticide"), input.Pesticide.Missing);
+    Names(json.Key("scenario"), input.Scenario.Missing);
+    json.EndObject();
+    json.Key("riskClass1").Integer(a.Result.RiskClass1);
+    json.Key("riskClass2").Integer(a.Result.RiskClass2);
+    json.Key("status").Integer(input.Status);
+    json.Key("values").BeginObject();
+    values_.assign(a.ApplicationValues.begin(), a.ApplicationValues.end());
+    WriteValues(json.Key("application"), orders_[i][0]);
+    values_.assign(a.PesticideValues.begin(), a.PesticideValues.end());
+    WriteValues(json.Key("pesticide"), orders_[i][1]);
+    values_.clear();
+    for (const TVariableValue& v : a.Scenario.Values)
+      values_.push_back(&v);
+    WriteValues(json.Key("scenario"), orders_[i][2]);
+    json.EndObject();
+    json.EndObject();
+  }
+  json.EndArray();
+}
+
+// values_ as an object of name: number, the names sorted (as a QJsonObject
+// holds them) and a name given twice with its last value.
+void TAssessmentsJson::WriteValues(TJsonText& json, TOrder& order) {
+  const auto same = [&] {
+    if (order.Variables.size() != values_.size()) return false;
+    for (size_t k = 0; k < values_.size(); ++k)
+      if (order.Variables[k] != values_[k]->Variable.get()) return false;
+    return true;
+  };
+  if (!same()) {
+    order.Variables.clear();
+    for (const TVariableValue* v : values_)
+      order.Variables.push_back(v->Variable.get());
+    std::vector<int> sorted(values_.size());
+    std::iota(sorted.begin(), sorted.end(), 0);
+    const auto name = [&](int k) -> const QString& { return order.Variables[static_cast<size_t>(k)]->Name; };
+    std::stable_sort(sorted.begin(), sorted.end(), [&](int x, int y) { return name(x) < name(y); });
+    order.Members.clear();
+    order.Keys.clear();
+    for (size_t k = 0; k < sorted.size(); ++k)
+      if (k + 1 == sorted.size() || name(sorted[k]) != name(sorted[k + 1])) {
+        order.Members.push_back(sorted[k]);
+        order.Keys.push_back(TJsonText::Escape(name(sorted[k])));
+      }
+  }
+  json.BeginObject();
+  for (size_t k = 0; k < order.Members.size(); ++k)
+    ValueNumber(json.EscapedKey(order.Keys[k]), values_[static_cast<size_t>(order.Members[k])]->Value);
+  json.EndObject();
+}
 
 QString TAssessCommand::Description() const {
   return QStringLiteral("Loads a saved PRA and/or the named items, calculates all six assessments and prints the "
@@ -100,69 +206,42 @@ int TAssessCommand::Execute(const QCommandLineParser& parser) {
   TSession session;
   if (const int code = LoadAndCalculate(parser, session); code != 0) return code;
   const TPRA& pra = *session.Manager.CurrentPRA;
-  const QJsonArray assessments = Assessments(pra);
   if (Format() == QLatin1String("json"))
-    PrintJson(pra, assessments);
+    PrintJson(pra);
   else if (Format() == QLatin1String("csv"))
     PrintCsv(pra);
   else
-    PrintText(pra, assessments);
+    PrintText(pra);
   return 0;
 }
 
-QJsonValue TAssessCommand::Item(const TPRA& pra, int type) {
-  const int id = type == PRA_ITEM_TYPE ? pra.PraId : pra.GetTopicId(type);
-  if (id == 0) return QJsonValue::Null;
-  const QString name = type == PRA_ITEM_TYPE ? pra.PRAName : pra.GetTopic(type)->Name;
-  return QJsonObject{{"id", id}, {"name", name}};
-}
-
-QJsonArray TAssessCommand::Assessments(const TPRA& pra) {
-  QJsonArray assessments;
-  for (TTopicType area : AreaOrder) {
-    const TAssessment& a = *pra.GetAssessment(area);
-    TInputDataRec input;
-    a.GetInputData(input);
-    const TResultNames etr = ResultNames(area);
-    const auto etrObject = [&](const char* name) -> QJsonValue {
-      if (!name) return QJsonValue::Null;
-      const TVariableValue* v = a.Scenario.FindValue(QLatin1String(name));
-      return QJsonObject{{"name", QLatin1String(name)}, {"value", v ? JsonNumber(v->Value) : QJsonValue()}};
-    };
-    // A fresh PRA's result holds no message lists until its first calculation.
-    const bool calculated = a.Result.ScenarioMessages != nullptr;
-    assessments.append(QJsonObject{{"area", TopicTypeToName(area)},
-                                   {"status", input.Status},
-                                   {"calculated", calculated},
-                                   {"riskClass1", a.Result.RiskClass1},
-                                   {"riskClass2", a.Result.RiskClass2},
-                                   {"etr1", etrObject(etr.Etr1)},
-                                   {"etr2", etrObject(etr.Etr2)},
-                                   {"missing", QJsonObject{{"pesticide", Names(input.Pesticide.Missing)},
-                                                           {"application", Names(input.Application.Missing)},
-                                                           {"scenario", Names(input.Scenario.Missing)}}},
-                                   {"messages", QJsonObject{{"pesticide", Messages(a.Result.PesticideMessages)},
-                                                            {"application", Messages(a.Result.ApplicationMessages)},
-                                                            {"scenario", Messages(a.Result.ScenarioMessages)}}},
-                                   {"values", QJsonObject{{"pesticide", ValuesObject(Pointers(a.PesticideValues))},
-                                                          {"application", ValuesObject(Pointers(a.ApplicationValues))},
-                                                          {"scenario", ValuesObject(ScenarioValues(a))}}}});
-  }
-  return assessments;
-}
-
-void TAssessCommand::PrintJson(const TPRA& pra, const QJsonArray& assessments) {
-  const QJsonObject root{{"pra", Item(pra, PRA_ITEM_TYPE)},
-                         {"pesticide", Item(pra, ttPesticide)},
-                         {"application", Item(pra, ttApplication)},
-                         {"aquatic", Item(pra, ttAquatic)},
-                         {"terrestrial", Item(pra, ttTerrestrial)},
-                         {"bees", Item(pra, ttBees)},
-                         {"nta", Item(pra, ttNTA)},
-                         {"groundwater", Item(pra, ttGroundwater)},
-                         {"dietary", Item(pra, ttDietary)},
-                         {"assessments", assessments}};
-  Out() << QJsonDocument(root).toJson(QJsonDocument::Indented);
+void TAssessCommand::PrintJson(const TPRA& pra) {
+  std::string text;
+  TJsonText json(text);
+  const auto item = [&](const char* key, int type) {
+    json.Key(key);
+    const auto [id, name] = ItemOf(pra, type);
+    if (id == 0) return json.Null();
+    json.BeginObject();
+    json.Key("id").Integer(id);
+    json.Key("name").String(name);
+    json.EndObject();
+  };
+  // The keys in a QJsonObject's order, as the output has always had them.
+  json.BeginObject();
+  item("application", ttApplication);
+  item("aquatic", ttAquatic);
+  TAssessmentsJson().Write(json.Key("assessments"), pra);
+  item("bees", ttBees);
+  item("dietary", ttDietary);
+  item("groundwater", ttGroundwater);
+  item("nta", ttNTA);
+  item("pesticide", ttPesticide);
+  item("pra", PRA_ITEM_TYPE);
+  item("terrestrial", ttTerrestrial);
+  json.EndObject();
+  text += '\n';
+  Out() << QByteArray::fromStdString(text);
 }
 
 void TAssessCommand::PrintCsv(const TPRA& pra) {
@@ -181,15 +260,11 @@ void TAssessCommand::PrintCsv(const TPRA& pra) {
 }
 
 // A readable summary for a person; values as every screen shows them.
-void TAssessCommand::PrintText(const TPRA& pra, const QJsonArray& assessments) {
+void TAssessCommand::PrintText(const TPRA& pra) {
   const auto itemLine = [&](const QString& caption, int type) {
-    const QJsonValue v = Item(pra, type);
+    const auto [id, name] = ItemOf(pra, type);
     Out() << QStringLiteral("%1 ").arg(caption, -13)
-          << (v.isNull() ? QStringLiteral("(none)")
-                         : QStringLiteral("%1 (#%2)")
-                               .arg(v[QLatin1String("name")].toString())
-                               .arg(v[QLatin1String("id")].toInt()))
-          << '\n';
+          << (id == 0 ? QStringLiteral("(none)") : QStringLiteral("%1 (#%2)").arg(name).arg(id)) << '\n';
   };
   itemLine(QStringLiteral("PRA"), PRA_ITEM_TYPE);
   itemLine(QStringLiteral("Pesticide"), ttPesticide);
@@ -205,19 +280,21 @@ void TAssessCommand::PrintText(const TPRA& pra, const QJsonArray& assessments) {
                .arg(QStringLiteral("Risk"))
         << '\n';
   const QStringList statusText = {QStringLiteral("missing"), QStringLiteral("complete"), QStringLiteral("optional")};
-  for (int i = 0; i < assessments.size(); ++i) {
-    const QJsonObject a = assessments[i].toObject();
-    const TAssessment& as = *pra.GetAssessment(AreaOrder[i]);
-    const TResultNames etr = ResultNames(AreaOrder[i]);
+  for (TTopicType area : AreaOrder) {
+    const TAssessment& as = *pra.GetAssessment(area);
+    TInputDataRec input;
+    as.GetInputData(input);
+    const bool calculated = as.Result.ScenarioMessages != nullptr;
+    const TResultNames etr = ResultNames(area);
     const auto row = [&](const char* name, int riskClass, bool first) {
       const TVariableValue* v = as.Scenario.FindValue(QLatin1String(name));
       const QString value = v ? ValueText(*v) : QStringLiteral("-");
-      const QString risk = !a[QLatin1String("calculated")].toBool() ? QStringLiteral("not calculated")
-                           : v && v->Value == UNDEFINED_VALUE       ? QStringLiteral("Error!")
-                                                                    : RiskClassText(riskClass);
+      const QString risk = !calculated                        ? QStringLiteral("not calculated")
+                           : v && v->Value == UNDEFINED_VALUE ? QStringLiteral("Error!")
+                                                              : RiskClassText(riskClass);
       Out() << QStringLiteral("%1 %2 %3 %4 %5")
-                   .arg(first ? a[QLatin1String("area")].toString() : QString(), -12)
-                   .arg(first ? statusText.value(a[QLatin1String("status")].toInt()) : QString(), -10)
+                   .arg(first ? TopicTypeToName(area) : QString(), -12)
+                   .arg(first ? statusText.value(input.Status) : QString(), -10)
                    .arg(QLatin1String(name), -28)
                    .arg(value, -12)
                    .arg(risk)
@@ -226,13 +303,14 @@ void TAssessCommand::PrintText(const TPRA& pra, const QJsonArray& assessments) {
     row(etr.Etr1, as.Result.RiskClass1, true);
     if (etr.Etr2) row(etr.Etr2, as.Result.RiskClass2, false);
     QStringList missing;
-    for (const char* list : {"pesticide", "application", "scenario"})
-      for (const QJsonValue& n : a[QLatin1String("missing")][QLatin1String(list)].toArray())
-        missing << n.toString();
+    for (const QString* list : {&input.Pesticide.Missing, &input.Application.Missing, &input.Scenario.Missing})
+      missing << list->split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (!missing.isEmpty())
       Out() << QStringLiteral("%1 missing: %2").arg(QString(), -12).arg(missing.join(' ')) << '\n';
-    for (const char* list : {"pesticide", "application", "scenario"})
-      for (const QJsonValue& m : a[QLatin1String("messages")][QLatin1String(list)].toArray())
-        Out() << QStringLiteral("%1 message: %2").arg(QString(), -12).arg(m.toString()) << '\n';
+    for (const QStringList* list :
+         {as.Result.PesticideMessages, as.Result.ApplicationMessages, as.Result.ScenarioMessages})
+      if (list)
+        for (const QString& m : *list)
+          Out() << QStringLiteral("%1 message: %2").arg(QString(), -12).arg(m) << '\n';
   }
 }

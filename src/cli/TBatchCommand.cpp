@@ -1,6 +1,7 @@
 #include "cli/TBatchCommand.h"
 
 #include "cli/TAssessCommand.h"
+#include "cli/TJsonText.h"
 #include "cli/TSession.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
@@ -13,18 +14,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <cstdio>
-
-namespace {
-
-QJsonValue Optional(const std::optional<double>& v) {
-  return v ? QJsonValue(*v) : QJsonValue();
-}
-
-} // namespace
 
 QString TBatchCommand::Description() const {
   return QStringLiteral(
@@ -112,7 +102,12 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
 }
 
 void TBatchCommand::PrintHead() {
-  if (Format() == QLatin1String("json")) Out() << "{\n    \"cases\": [";
+  if (Format() == QLatin1String("json")) {
+    // Written as bytes, past the text stream (which would decode and encode
+    // again): what the stream holds goes first.
+    Out().flush();
+    Write("{\n    \"cases\": [");
+  }
   if (Format() == QLatin1String("csv")) {
     Out() << "case,location,farm,plot,crop,pesticide_id,pesticide";
     for (int a = 0; a < AREA_COUNT; ++a)
@@ -124,32 +119,43 @@ void TBatchCommand::PrintHead() {
 
 void TBatchCommand::PrintTail() {
   // As the whole document prints: an empty array keeps its line break.
-  if (Format() == QLatin1String("json")) Out() << "\n    ]\n}\n";
+  if (Format() == QLatin1String("json")) {
+    Write("\n    ]\n}\n");
+    std::fflush(stdout);
+  }
+}
+
+void TBatchCommand::Write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) {
   if (Format() == QLatin1String("json")) {
-    const QJsonObject o{{"case", c.Record},
-                        {"location", c.Location},
-                        {"farm", c.Farm},
-                        {"plot", c.Plot},
-                        {"crop", c.Crop},
-                        {"pesticideId", c.PeId ? QJsonValue(*c.PeId) : QJsonValue()},
-                        {"pesticide", c.Pesticide},
-                        {"mstacked", Optional(c.MStacked)},
-                        {"m", Optional(c.M)},
-                        {"n", Optional(c.N)},
-                        {"dt", Optional(c.DT)},
-                        {"drift", Optional(c.Drift)},
-                        {"driftditch", Optional(c.DriftDitch)},
-                        {"assessments", TAssessCommand::Assessments(pra)}};
-    // The object as the whole document indents it: two levels in.
-    const QByteArray text = QJsonDocument(o).toJson(QJsonDocument::Indented);
-    QByteArray indented;
-    indented.reserve(text.size() + text.count('\n') * 8);
-    for (const QByteArray& line : text.split('\n'))
-      if (!line.isEmpty()) indented += "\n        " + line;
-    Out() << (first ? "" : ",") << indented;
+    // The case as the whole document indents it, two levels in; the keys in
+    // a QJsonObject's order, as the output has always had them.
+    text_.clear();
+    text_ += first ? "\n        " : ",\n        ";
+    TJsonText json(text_, 2);
+    const auto optional = [&](const char* key, const std::optional<double>& v) {
+      v ? json.Key(key).Number(*v) : json.Key(key).Null();
+    };
+    json.BeginObject();
+    assessments_.Write(json.Key("assessments"), pra);
+    json.Key("case").Integer(c.Record);
+    json.Key("crop").String(c.Crop);
+    optional("drift", c.Drift);
+    optional("driftditch", c.DriftDitch);
+    optional("dt", c.DT);
+    json.Key("farm").String(c.Farm);
+    json.Key("location").String(c.Location);
+    optional("m", c.M);
+    optional("mstacked", c.MStacked);
+    optional("n", c.N);
+    json.Key("pesticide").String(c.Pesticide);
+    c.PeId ? json.Key("pesticideId").Integer(*c.PeId) : json.Key("pesticideId").Null();
+    json.Key("plot").String(c.Plot);
+    json.EndObject();
+    Write(text_);
     return;
   }
   if (Format() == QLatin1String("csv"))

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "cli/TAssessCommand.h"
 #include "cli/TBatchRunCommand.h"
+
+#include <string>
+#include <string_view>
 
 class TPRA;
 
@@ -22,4 +26,8 @@ class TBatchCommand : public TBatchRunCommand {
   void PrintHead();
   void PrintCase(const TBatchCase& c, const TPRA& pra, bool first);
   void PrintTail();
+  static void Write(std::string_view text); // to stdout, as it is
+
+  TAssessmentsJson assessments_; // what it keeps from case to case
+  std::string text_;             // a case's JSON, its buffer kept
 };

@@ -729,3 +729,38 @@ TEST_F(Cli, JobsAreAWholeNumberFromOneTo256) {
   }
   EXPECT_EQ(Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", "#1", "--jobs", "256"}).Code, 0);
 }
+
+// The JSON of batch and assess is exactly the text Qt writes of the same
+// document, whatever the texts and numbers: quotes, backslashes, control
+// characters, letters beyond ASCII (two, three and four bytes of UTF-8),
+// whole numbers of a million and more (which Qt writes as integers, not as
+// 1e+06), small fractions, missing values, a pesticide not found (missing
+// names and messages).
+TEST_F(Cli, JsonIsTheDocumentQtWritesWhateverTheTextsAndNumbers) {
+  const QString csv = WriteFile(dir.filePath("cases.csv"),
+                                BatchHeader + "\"Say \"\"hi\"\", back\\slash\",Tab\tbed,Ctl\x01\x1f\x7f,"
+                                              "\xc3\x84pfel \xe2\x80\x93 \xe8\x8b\xb9\xf0\x9f\x8d\x8e,1,a/b<&>,"
+                                              "1000000,0.1,2,7,0.00000025,\n"
+                                              "N,F,P,C,99,Nothing,12345678,3000000,1,1,,\n"
+                                              "E,F,P,C,1,Glyphosate,,,,,,\n");
+  const auto expectQtsText = [](const TRun& r, const QString& what) {
+    ASSERT_EQ(r.Code, 0) << what.toStdString() << ": " << r.Err.toStdString();
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(r.Out.toUtf8(), &error);
+    ASSERT_EQ(error.error, QJsonParseError::NoError) << what.toStdString() << ": " << error.errorString().toStdString();
+    EXPECT_TRUE(r.Out == QString::fromUtf8(parsed.toJson(QJsonDocument::Indented))) << what.toStdString();
+  };
+  for (const char* pra : {"#1", "#2", "#3", "#4"}) {
+    const TRun r = Run({"batch", "--main", main, "--ai", ai, "--source", csv, "--pra", pra, "--format", "json"});
+    expectQtsText(r, QStringLiteral("batch --pra %1").arg(pra));
+    const QJsonArray cases = Json(r)["cases"].toArray();
+    ASSERT_EQ(cases.size(), 3);
+    EXPECT_EQ(cases[0]["location"].toString(), "Say \"hi\", back\\slash");
+    EXPECT_EQ(cases[0]["crop"].toString(), QString::fromUtf8("\xc3\x84pfel \xe2\x80\x93 \xe8\x8b\xb9\xf0\x9f\x8d\x8e"));
+    EXPECT_TRUE(r.Out.contains("\"mstacked\": 1000000,")) << pra;
+  }
+  for (const char* pesticide : {"#1", "#7", "#25", "#26"})
+    for (const char* pra : {"#1", "#4"})
+      expectQtsText(Assess({"--pra", pra, "--pesticide", pesticide, "--format", "json"}),
+                    QStringLiteral("assess --pra %1 --pesticide %2").arg(pra, pesticide));
+}
