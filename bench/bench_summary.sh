@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# zelvan-cli summary and batch (csv, json) on the same generated Tavex
-# database: median wall time and peak memory of RUNS runs each.
-#   bench/bench_summary.sh [BUILD_DIR] [CASES] [RUNS]
+# zelvan-cli summary and batch (csv, json, text; with one and two jobs) on
+# the same generated Tavex database: median wall time, CPU time (user +
+# system) and peak memory of RUNS runs each.
+#   [ZELVAN_CLI=path] bench/bench_summary.sh [BUILD_DIR] [CASES] [RUNS]
 set -euo pipefail
 build=${1:-build}
 cases=${2:-100000}
 runs=${3:-3}
-cli=$build/src/cli/zelvan-cli
+cli=${ZELVAN_CLI:-$build/src/cli/zelvan-cli} # ZELVAN_CLI: another build of it, to compare
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cp "$build/reference/zelvan-main.sqlite" "$build/reference/zelvan-ai.sqlite" "$work/"
@@ -31,20 +32,26 @@ common=(--main "$work/zelvan-main.sqlite" --ai "$work/zelvan-ai.sqlite" --source
 measure() { # name, then the command's arguments
   local name=$1
   shift
-  local times=() peaks=()
+  local times=() cpus=() peaks=()
   for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %M" -o "$work/t" "$cli" "$@" "${common[@]}" >/dev/null 2>"$work/err"
-    read -r s kib <"$work/t"
+    /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$cli" "$@" "${common[@]}" >/dev/null 2>"$work/err"
+    read -r s user sys kib <"$work/t"
     times+=("$s")
+    cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')")
     peaks+=("$kib")
   done
-  local t p
-  t=$(printf '%s\n' "${times[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
-  p=$(printf '%s\n' "${peaks[@]}" | sort -g | sed -n "$(((runs + 1) / 2))p")
-  printf '%-44s %8s s %8d MiB\n' "$name" "$t" "$((p / 1024))"
+  local t c p
+  t=$(printf '%s\n' "${times[@]}" | median)
+  c=$(printf '%s\n' "${cpus[@]}" | median)
+  p=$(printf '%s\n' "${peaks[@]}" | median)
+  printf '%-44s %7s s wall %7s s cpu %6d MiB\n' "$name" "$t" "$c" "$((p / 1024))"
 }
+median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
 echo "$cases cases, median of $runs runs"
-measure "batch --format csv" batch --format csv
+for jobs in 1 2; do
+  for format in csv json text; do
+    measure "batch --format $format --jobs $jobs" batch --format "$format" --jobs "$jobs"
+  done
+done
 measure "summary --by crop --by year --format csv" summary --by crop --by year --format csv
 measure "summary --by pesticide --format json" summary --by pesticide --format json
-measure "batch --format json" batch --format json
