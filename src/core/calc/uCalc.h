@@ -62,22 +62,12 @@ template <std::size_t N> struct TFixedName {
 };
 
 // The value of a fixed name in a topic, nullptr when the topic holds none:
-// resolved once for each topic type and layout (in practice once per
-// catalogue), then a direct index. The layout is recognised by its
-// generation, never by its address: a freed catalogue's address may be given
-// to one whose values sit elsewhere. Generation and index share one atomic
-// word, so threads calculating cases at once read a consistent pair.
+// the name gets a number on its first use, and each layout keeps the index
+// of that number once looked up, so a read is a direct index. The cache
+// belongs to the layout: a freed catalogue takes its indexes with it.
 template <TFixedName Name> TVariableValue* FixedSlot(TTopic& topic) {
-  static std::atomic<std::uint64_t> resolved[TOPIC_TYPE_COUNT] = {};
-  const int t = topic.TopicType;
-  const std::uint64_t generation = topic.Layout->Generation();
-  std::uint64_t slot = resolved[t].load(std::memory_order_relaxed);
-  if (slot >> 32 != generation) {
-    const int index = topic.Layout->IndexOf(QString::fromLatin1(Name.Text));
-    slot = generation << 32 | static_cast<std::uint32_t>(index);
-    resolved[t].store(slot, std::memory_order_relaxed);
-  }
-  const int index = static_cast<std::int32_t>(static_cast<std::uint32_t>(slot));
+  static const int number = TTopicLayout::FixedName();
+  const int index = topic.Layout->FixedIndex(number, Name.Text);
   return index >= 0 ? &topic.Values[index] : nullptr;
 }
 

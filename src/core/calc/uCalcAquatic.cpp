@@ -49,17 +49,18 @@ void AquaticExposure(TModel& m) {
 void AquaticEffects(TModel& m) {
   TTopic &PE = m.PE, &AQ = m.SC;
   const double infinity = std::numeric_limits<double>::infinity();
-  // Acute candidates; infinity marks a group without factor or endpoint.
-  const struct {
-    const char* Factor;
-    const char* Endpoint;
-  } acute[] = {{"EF_W_A_F", "LEC50_W_F"}, {"EF_W_A_D", "LEC50_W_D"}, {"EF_W_A_A", "EC50_W_A"}};
+  // Acute candidates (fish, daphnia, algae); a group without factor or
+  // endpoint has none, and without any the NEC is infinite.
   TFloat nec = infinity;
-  for (const auto& c : acute) {
-    if (m.IsUndefined(AQ, c.Factor) || m.IsUndefined(PE, c.Endpoint)) continue;
-    const TFloat candidate = m.Get(AQ, c.Factor) * m.Get(PE, c.Endpoint) * TFloat(1000);
+  const auto consider = [&](TFloat candidate) {
     if (candidate < nec) nec = candidate;
-  }
+  };
+  if (!m.IsUndefined<"EF_W_A_F">(AQ) && !m.IsUndefined<"LEC50_W_F">(PE))
+    consider(m.Get<"EF_W_A_F">(AQ) * m.Get<"LEC50_W_F">(PE) * TFloat(1000));
+  if (!m.IsUndefined<"EF_W_A_D">(AQ) && !m.IsUndefined<"LEC50_W_D">(PE))
+    consider(m.Get<"EF_W_A_D">(AQ) * m.Get<"LEC50_W_D">(PE) * TFloat(1000));
+  if (!m.IsUndefined<"EF_W_A_A">(AQ) && !m.IsUndefined<"EC50_W_A">(PE))
+    consider(m.Get<"EF_W_A_A">(AQ) * m.Get<"EC50_W_A">(PE) * TFloat(1000));
   m.Set<"NEC_W_A">(AQ, nec);
   if (!m.IsUndefined<"NOEC_W_F">(PE))
     m.Set<"NEC_W_C_F">(AQ, m.Get<"EF_W_C_F">(AQ) * m.Get<"NOEC_W_F">(PE) * TFloat(1000));

@@ -2,6 +2,8 @@
 
 #include "core/model/TPRA.h"
 
+#include <array>
+
 TModel::TModel(TPRA& pra, TTopic& scenario)
     : PRA(pra), PE(pra.PesticideTopic), AP(pra.ApplicationTopic), SC(scenario) {}
 
@@ -44,8 +46,21 @@ void RunModel(TPRA& pra, TCalcResultRec& result, TTopicType area, const std::fun
   } catch (const std::exception& e) {
     scenario.AddMessage(QString::fromLocal8Bit(e.what()));
   }
-  result.RiskClass1 = RiskClassOf(scenario.GetValue(etr.Etr1));
-  if (etr.Etr2) result.RiskClass2 = RiskClassOf(scenario.GetValue(etr.Etr2));
+  // The ratios by numbers of their own, as the formulas' fixed names: the
+  // layout keeps their indexes.
+  static const std::array<int, 2 * AREA_COUNT> numbers = [] {
+    std::array<int, 2 * AREA_COUNT> n{};
+    for (int& number : n)
+      number = TTopicLayout::FixedName();
+    return n;
+  }();
+  const auto ratio = [&](int k, const char* name) {
+    const int index = scenario.Layout->FixedIndex(numbers[static_cast<size_t>(2 * area + k)], name);
+    const double value = index >= 0 ? scenario.Values[index].Value : UNDEFINED_VALUE;
+    return value != UNDEFINED_VALUE ? value : scenario.GetValue(name); // the messages
+  };
+  result.RiskClass1 = RiskClassOf(ratio(0, etr.Etr1));
+  if (etr.Etr2) result.RiskClass2 = RiskClassOf(ratio(1, etr.Etr2));
   result.PesticideMessages = &model.PE.Messages;
   result.ApplicationMessages = &model.AP.Messages;
   result.ScenarioMessages = &scenario.Messages;

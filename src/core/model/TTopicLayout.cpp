@@ -5,7 +5,15 @@
 #include <atomic>
 #include <cstring>
 
-TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
+int TTopicLayout::FixedName() {
+  static std::atomic<int> names{0};
+  return names++;
+}
+
+TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
+    : fixed_(std::make_unique<std::atomic<int>[]>(FixedCapacity)) {
+  for (int i = 0; i < FixedCapacity; ++i)
+    fixed_[i].store(Unresolved, std::memory_order_relaxed);
   static std::atomic<std::uint64_t> generations{0};
   generation_ = ++generations;
   const int topic = TopicTypeToVariableTopic(topicType);

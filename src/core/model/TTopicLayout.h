@@ -6,7 +6,9 @@
 #include <QHash>
 #include <QString>
 #include <array>
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +16,7 @@ class TVariableList;
 
 // Which values a topic of one type holds, and in which order, for one
 // catalogue. Every topic of that type shares it, so a name is resolved once,
-// not on every read. Single-threaded, as the whole program is.
+// not on every read. Built on one thread, then read by any number.
 class TTopicLayout {
  public:
   // "PE" variables for the pesticide, "AP" for the application, and the "SC"
@@ -52,6 +54,20 @@ class TTopicLayout {
   int IndexOf(const char* name) const;
   int IndexOf(const QString& name) const;
 
+  // A name the formulas fix when the program is built takes a number on
+  // its first use (FixedName); each layout looks its index up the first time
+  // that number asks and keeps it, for every thread that calculates.
+  static int FixedName();
+  int FixedIndex(int number, const char* name) const {
+    if (number >= FixedCapacity) return IndexOf(name);
+    int index = fixed_[number].load(std::memory_order_relaxed);
+    if (index == Unresolved) {
+      index = IndexOf(name);
+      fixed_[number].store(index, std::memory_order_relaxed);
+    }
+    return index;
+  }
+
  private:
   std::uint64_t generation_;
   std::vector<const TVariable*> variables_;
@@ -72,4 +88,8 @@ class TTopicLayout {
   };
   std::vector<TTextSlot> byText_;
   void AddText(const std::string& text, int index);
+  // The models fix some 120 names; past this many, a name is looked up by text.
+  static constexpr int FixedCapacity = 512;
+  static constexpr int Unresolved = -2;
+  std::unique_ptr<std::atomic<int>[]> fixed_;
 };
