@@ -14,6 +14,8 @@
 #include "gui/batch/TBatchGridModel.h"
 #include "gui/batch/TBatchResults.h"
 #include "gui/batch/TBatchSummaryView.h"
+#include "gui/batch/TInputGate.h"
+#include "gui/batch/TRunProgress.h"
 #include "gui/report/uExportUI.h"
 
 #include <QApplication>
@@ -53,70 +55,6 @@ const char* const ExplanationLines[] = {
     "* Filtering:",
     "- click the drop down arrow and select the item on which to filter",
     "- fine-tune and/or remove the filter using the grey bar at the bottom of the table"};
-
-// While a run goes on, the window repaints and the run's button takes
-// clicks (to cancel); every other input waits, so nothing the run reads
-// (databases, choices, the grid) changes under it.
-class TInputGate : public QObject {
- public:
-  explicit TInputGate(QWidget* open) : open_(open) { qApp->installEventFilter(this); }
-  ~TInputGate() override { qApp->removeEventFilter(this); }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::Wheel:
-    case QEvent::Close:
-    case QEvent::Shortcut:
-    case QEvent::ShortcutOverride: {
-      auto* w = qobject_cast<QWidget*>(watched);
-      return !(open_ && w && (w == open_ || open_->isAncestorOf(w)));
-    }
-    default:
-      return false;
-    }
-  }
-
- private:
-  QPointer<QWidget> open_;
-};
-
-// The run's progress: the label, the bar, a repaint now and then, and the
-// button's click as a cancel.
-class TRunProgress : public TProgress {
- public:
-  TRunProgress(QLabel* label, QProgressBar* bar, const bool& cancelled, bool cases)
-      : label_(label), bar_(bar), cancelled_(cancelled), cases_(cases) {}
-  void SetMaximum(int maximum) override {
-    maximum_ = maximum;
-    bar_->setMaximum(std::max(1, maximum));
-  }
-  void SetStep(const QString& step) override {
-    label_->setText(step + QStringLiteral("..."));
-    QApplication::processEvents();
-  }
-  void SetPosition(int position) override {
-    bar_->setValue(position);
-    if (cases_) label_->setText(QStringLiteral("case %1/%2").arg(position).arg(maximum_));
-    if (timer_.isValid() && timer_.elapsed() < 50) return;
-    timer_.start();
-    QApplication::processEvents();
-  }
-  bool Cancelled() override { return cancelled_; }
-
- private:
-  QLabel* label_;
-  QProgressBar* bar_;
-  const bool& cancelled_;
-  bool cases_;
-  int maximum_ = 0;
-  QElapsedTimer timer_;
-};
 
 } // namespace
 
