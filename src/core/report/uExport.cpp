@@ -258,7 +258,7 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
 
   for (int sheetFirst = 0, k = 1; sheetFirst < count; sheetFirst += perSheet, ++k) {
     const int sheetLast = std::min(count, sheetFirst + perSheet) - 1;
-    w.AddSheet(QStringLiteral("%1 %2, case %3 - %4").arg(prefix).arg(k).arg(sheetFirst + 1).arg(sheetLast + 1));
+    w.AddSheet(CaseSheetName(prefix, k, sheetFirst + 1, sheetLast + 1));
     WriteRowLabels(w, first, firstPlan, unitColumn);
     w.FormatRow(0, TXlsStyle::Banner(TXlsColour::Green, TXlsColour::White));
     w.FormatColumn(0, TXlsStyle::MakeBold());
@@ -339,6 +339,14 @@ TExportOutcome ExportGridsToExcel(const std::vector<TTextGrid>& grids, const QSt
   }
   w.Save();
   return TExportOutcome::Written;
+}
+
+QString CaseSheetName(const QString& prefix, int sheet, int firstCase, int lastCase) {
+  const QString name = QStringLiteral("%1 %2, case %3 - %4").arg(prefix).arg(sheet).arg(firstCase).arg(lastCase);
+  if (name.size() <= TXlsWriter::MaxSheetNameChars) return name;
+  // Past some 250,000 cases the name outgrows what a sheet name may hold;
+  // without "case" it still names the sheet and its cases.
+  return QStringLiteral("%1 %2, %3 - %4").arg(prefix).arg(sheet).arg(firstCase).arg(lastCase);
 }
 
 bool FitsOnSheet(const QString& path, qsizetype rows, qsizetype columns) {

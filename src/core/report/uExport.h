@@ -58,6 +58,11 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
 
 // Whether a table of `rows` rows and `columns` columns fits on a sheet of
 // the workbook `path` names (.xls or .xlsx).
+// The name of the case sheet `sheet` (1-based) holding cases firstCase to
+// lastCase: "batch 2, case 251 - 500"; without "case" where that name would
+// be longer than a sheet name may be.
+QString CaseSheetName(const QString& prefix, int sheet, int firstCase, int lastCase);
+
 bool FitsOnSheet(const QString& path, qsizetype rows, qsizetype columns);
 
 // A table (a query's result) on one sheet: its column names in row 1, in

@@ -332,3 +332,27 @@ TEST(LibraryOnDemand, AMissingLibraryOrFunctionIsNamedInTheError) {
   EXPECT_FALSE(maths.Load(QStringLiteral("libm.so.6"), {{function, "cos"}, {function, "no_such_function"}}));
   EXPECT_EQ(maths.Error(), "the library libm.so.6 has no function no_such_function");
 }
+
+// A case sheet is named by its number and cases; where that name would pass
+// the 31 characters a sheet name may have (past some 250,000 cases, when
+// the export used to fail), "case" is left out.
+TEST(CaseSheetName, NamesTheSheetAndItsCasesWithinThirtyOneCharacters) {
+  const struct {
+    const char* Prefix;
+    int Sheet, First, Last;
+    const char* Name;
+  } cases[] = {
+      {"batch", 1, 1, 250, "batch 1, case 1 - 250"},
+      {"batch", 3, 501, 600, "batch 3, case 501 - 600"},
+      {"compare", 1, 1, 3, "compare 1, case 1 - 3"},
+      {"batch", 401, 100001, 100250, "batch 401, case 100001 - 100250"}, // 31: as it is
+      {"batch", 1000, 249751, 250000, "batch 1000, 249751 - 250000"},
+      {"batch", 4000, 999751, 1000000, "batch 4000, 999751 - 1000000"},
+      {"pra", 80000, 19999751, 20000000, "pra 80000, 19999751 - 20000000"},
+  };
+  for (const auto& c : cases) {
+    const QString name = CaseSheetName(c.Prefix, c.Sheet, c.First, c.Last);
+    EXPECT_EQ(name, c.Name);
+    EXPECT_LE(name.size(), 31);
+  }
+}
