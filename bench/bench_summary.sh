@@ -29,24 +29,9 @@ FROM c JOIN a ON k < 1 + (n % 4);
 SQL
 common=(--main "$work/zelvan-main.sqlite" --ai "$work/zelvan-ai.sqlite" --source "$work/tavex.sqlite"
   --pra "Reference assessment")
-measure() { # name, then the command's arguments
-  local name=$1
-  shift
-  local times=() cpus=() peaks=()
-  for _ in $(seq "$runs"); do
-    /usr/bin/time -f "%e %U %S %M" -o "$work/t" "$cli" "$@" "${common[@]}" >/dev/null 2>"$work/err"
-    read -r s user sys kib <"$work/t"
-    times+=("$s")
-    cpus+=("$(awk -v u="$user" -v s="$sys" 'BEGIN { printf "%.2f", u + s }')")
-    peaks+=("$kib")
-  done
-  local t c p
-  t=$(printf '%s\n' "${times[@]}" | median)
-  c=$(printf '%s\n' "${cpus[@]}" | median)
-  p=$(printf '%s\n' "${peaks[@]}" | median)
-  printf '%-44s %7s s wall %7s s cpu %6d MiB\n' "$name" "$t" "$c" "$((p / 1024))"
-}
-median() { sort -g | sed -n "$(((runs + 1) / 2))p"; }
+width=44
+# shellcheck source=bench/measure.sh
+source "$(dirname "$0")/measure.sh"
 echo "$cases cases, median of $runs runs"
 for jobs in 1 2; do
   for format in csv json text; do

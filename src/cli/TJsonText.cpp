@@ -5,12 +5,7 @@
 #include <cmath>
 
 TJsonText& TJsonText::Key(const char* key) {
-  Separate();
-  out_ += '"';
-  out_ += key;
-  out_ += "\": ";
-  keyed_ = true;
-  return *this;
+  return EscapedKey(key); // the program's own keys need no escaping
 }
 
 TJsonText& TJsonText::Key(QStringView key) {

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QVariant>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <ostream>
 #include <utility>
@@ -109,4 +111,20 @@ inline void PrintTo(const QString& s, std::ostream* os) {
 }
 inline void PrintTo(const QStringList& l, std::ostream* os) {
   *os << '[' << l.join(QStringLiteral(", ")).toStdString() << ']';
+}
+
+// Two cells of a data set: the same type and value, numbers bit for bit
+// (-0 is not 0).
+inline bool SameCell(const QVariant& a, const QVariant& b) {
+  if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) return false;
+  if (a.typeId() == QMetaType::Double) {
+    const double x = a.toDouble(), y = b.toDouble();
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  }
+  return a == b;
+}
+
+// A cell as a failed comparison shows it: type, value and whether it is null.
+inline QString Shown(const QVariant& v) {
+  return QStringLiteral("%1 %2%3").arg(v.typeName(), v.toString(), v.isNull() ? QStringLiteral(" (null)") : QString());
 }

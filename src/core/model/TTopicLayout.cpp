@@ -10,10 +10,9 @@ int TTopicLayout::FixedName() {
   return names++;
 }
 
-TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType)
-    : fixed_(std::make_unique<std::atomic<int>[]>(FixedCapacity)) {
-  for (int i = 0; i < FixedCapacity; ++i)
-    fixed_[i].store(Unresolved, std::memory_order_relaxed);
+TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
+  for (std::atomic<int>& index : fixed_)
+    index.store(Unresolved, std::memory_order_relaxed);
   static std::atomic<std::uint64_t> generations{0};
   generation_ = ++generations;
   const int topic = TopicTypeToVariableTopic(topicType);

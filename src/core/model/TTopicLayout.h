@@ -91,5 +91,6 @@ class TTopicLayout {
   // The models fix some 120 names; past this many, a name is looked up by text.
   static constexpr int FixedCapacity = 512;
   static constexpr int Unresolved = -2;
-  std::unique_ptr<std::atomic<int>[]> fixed_;
+  // In the layout itself: a read is one load from the layout, not two.
+  mutable std::array<std::atomic<int>, FixedCapacity> fixed_;
 };

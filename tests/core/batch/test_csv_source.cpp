@@ -39,20 +39,6 @@ std::vector<QVariant> Queried(const QVariantList& cells) {
   return back;
 }
 
-// Same type and value; numbers bit for bit (-0 is not 0).
-bool SameCell(const QVariant& a, const QVariant& b) {
-  if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) return false;
-  if (a.typeId() == QMetaType::Double) {
-    const double x = a.toDouble(), y = b.toDouble();
-    return std::memcmp(&x, &y, sizeof x) == 0;
-  }
-  return a == b;
-}
-
-QString Shown(const QVariant& v) {
-  return QStringLiteral("%1 %2%3").arg(v.typeName(), v.toString(), v.isNull() ? QStringLiteral(" (null)") : QString());
-}
-
 } // namespace
 
 // Whatever the kind of spreadsheet, each cell the run reads is held as a

@@ -11,20 +11,6 @@
 
 namespace {
 
-// Same type and value; numbers bit for bit.
-bool SameCell(const QVariant& a, const QVariant& b) {
-  if (a.typeId() != b.typeId() || a.isNull() != b.isNull()) return false;
-  if (a.typeId() == QMetaType::Double) {
-    const double x = a.toDouble(), y = b.toDouble();
-    return std::memcmp(&x, &y, sizeof x) == 0;
-  }
-  return a == b;
-}
-
-QString Shown(const QVariant& v) {
-  return QStringLiteral("%1 %2%3").arg(v.typeName(), v.toString(), v.isNull() ? QStringLiteral(" (null)") : QString());
-}
-
 struct DataSetColumns : ::testing::Test {
   const QString connection = QStringLiteral("columns");
   const QStringList fields = {"id", "name", "x"};
