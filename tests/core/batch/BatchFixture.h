@@ -6,6 +6,8 @@
 #include "TestSupport.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchValidation.h"
+#include "core/data/TPRALoader.h"
+#include "core/model/TPRA.h"
 
 #include <QFile>
 #include <numeric>
@@ -45,6 +47,13 @@ struct BatchFixture : ::testing::Test {
     std::vector<int> rows(data.aqryAPSbatch->RecordCount());
     std::iota(rows.begin(), rows.end(), 0);
     return rows;
+  }
+  // The saved "Reference assessment" with its items, whose scheme and
+  // scenarios the runs choose.
+  void LoadReference(TPRA& pra) {
+    TPRALoader loader(data);
+    loader.SelectPRA(pra, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
+    loader.LoadItems(pra);
   }
   TBatchValidation Validate(TBatchSourceKind kind) {
     return ValidateBatchSource(data, *data.aqryAPSbatch, AllRows(), kind, manager.Service->VariableList);

@@ -285,9 +285,7 @@ TEST_F(BatchFixture, TheShippedTemplateReadsCleanly) {
 TEST_F(BatchFixture, ARunCalculatesEachCaseAsTheSameItemsCalculateAlone) {
   // The reference PRA's scheme and scenarios, chosen for the whole batch.
   TPRA reference(manager.Service->VariableList);
-  TPRALoader loader(data);
-  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
-  loader.LoadItems(reference);
+  LoadReference(reference);
   TBatchChoices choices = ChoicesOf(reference);
   choices.AquaticName = reference.AquaticName;
   TTopic& ap = reference.ApplicationTopic;

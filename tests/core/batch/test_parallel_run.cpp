@@ -43,9 +43,7 @@ QString FirstDifference(const TPRA& a, const TPRA& b) {
 
 TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
   TPRA reference(manager.Service->VariableList);
-  TPRALoader loader(data);
-  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
-  loader.LoadItems(reference);
+  LoadReference(reference);
   TBatchChoices choices = ChoicesOf(reference);
   choices.TeId = 0; // one area not chosen: its outputs are dropped after the run
 
@@ -104,9 +102,7 @@ TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
 // for its threads.
 TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
   TPRA reference(manager.Service->VariableList);
-  TPRALoader loader(data);
-  loader.SelectPRA(reference, loader.FindItem(PRA_ITEM_TYPE, "Reference assessment"));
-  loader.LoadItems(reference);
+  LoadReference(reference);
   const TBatchChoices choices = ChoicesOf(reference);
   std::vector<TBatchCase> cases(3000);
   for (size_t i = 0; i < cases.size(); ++i) {
