@@ -35,6 +35,10 @@ double CalcTWA(int interval, int count, int window, double c1, double k);
 void DeriveValues(TPRA& pra, const QString& name, bool clearMessages = true);
 // The same for a catalogue variable, whose rule is looked up only once.
 void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages);
+// What a model's run of DeriveValues("PECGW") and ("PECNWATER") does, without
+// looking the rule up by its name on every calculation.
+void DeriveGroundwaterCopy(TPRA& pra);
+void DeriveSurfaceWaterCopy(TPRA& pra);
 inline void DeriveValues(TPRA& pra, const TVariable& variable, bool clearMessages = true) {
   if (!clearMessages && std::atomic_ref(variable.DerivedRule).load(std::memory_order_relaxed) == 0)
     return; // known to start no rule
@@ -65,9 +69,11 @@ template <std::size_t N> struct TFixedName {
 // the name gets a number on its first use, and each layout keeps the index
 // of that number once looked up, so a read is a direct index. The cache
 // belongs to the layout: a freed catalogue takes its indexes with it.
+// The number is drawn when the program starts, so a read needs no guard.
+template <TFixedName Name> inline const int FixedNumber = TTopicLayout::FixedName();
+
 template <TFixedName Name> TVariableValue* FixedSlot(TTopic& topic) {
-  static const int number = TTopicLayout::FixedName();
-  const int index = topic.Layout->FixedIndex(number, Name.Text);
+  const int index = topic.Layout->FixedIndex(FixedNumber<Name>, Name.Text);
   return index >= 0 ? &topic.Values[index] : nullptr;
 }
 

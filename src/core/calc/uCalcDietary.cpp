@@ -7,9 +7,9 @@ void CalcDietary(TPRA& pra, TCalcResultRec& result) {
     TTopic &PE = m.PE, &DI = m.SC;
     TTopic& AQ = pra.Aquatic.Scenario;
     // A user value takes precedence over the one copied from the other area.
-    DeriveValues(pra, QStringLiteral("PECGW"), false);
+    DeriveGroundwaterCopy(pra);
     const TFloat cgw = m.IsUndefined<"PECGW_U">(DI) ? m.Get<"PECGW_GW">(DI) : m.Get<"PECGW_U">(DI);
-    DeriveValues(pra, QStringLiteral("PECNWATER"), false);
+    DeriveSurfaceWaterCopy(pra);
     const TFloat csw = m.IsUndefined<"PECNWATER_U">(DI) ? m.Get<"PECNWATER_AQ">(DI) : m.Get<"PECNWATER_U">(DI);
     m.Set<"EDIDW">(DI, (m.Get<"CONSWATER">(DI) * cgw) / (m.Get<"BW">(DI) * TFloat(1000)));
     m.Set<"BCF">(DI, Power(10, m.Get<"LOGKOW">(PE) * TFloat(0.85) - TFloat(0.7)));

@@ -72,6 +72,14 @@ void DeriveValues(TPRA& pra, const QString& name, bool clearMessages) {
   DeriveByRule(pra, DerivationOf(name), clearMessages);
 }
 
+void DeriveGroundwaterCopy(TPRA& pra) {
+  DeriveByRule(pra, drPECGW, false);
+}
+
+void DeriveSurfaceWaterCopy(TPRA& pra) {
+  DeriveByRule(pra, drPECNWATER, false);
+}
+
 void DeriveValuesOf(TPRA& pra, const TVariable& variable, bool clearMessages) {
   // The rule of a catalogue variable is looked up once.
   std::atomic_ref rule(variable.DerivedRule);

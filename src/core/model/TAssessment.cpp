@@ -11,21 +11,25 @@ namespace {
 TCountRec Count(const TTopic& topic, int area) {
   TCountRec rec;
   const std::vector<int>& mates = topic.Layout->ChoiceMates(area);
+  int total = 0, filled = 0, optional = 0; // locals: the record's strings would keep them in memory
   for (const TTopicLayout::TCounted& c : topic.Layout->Counted(area)) {
     const TVariableValue& v = topic.Values[c.Index];
     bool alternative = false;
     if (!v.Defined)
       for (int m = c.MatesBegin; m < c.MatesEnd && !alternative; ++m)
         alternative = topic.Values[mates[m]].Defined;
-    ++rec.Total;
+    ++total;
     if (v.Defined || alternative)
-      ++rec.Filled;
+      ++filled;
     else if (c.Variable->OptionId > 0)
-      ++rec.Optional, rec.OptionalMissing += QLatin1Char(' ') + c.Variable->Name;
+      ++optional, rec.OptionalMissing += QLatin1Char(' ') + c.Variable->Name;
     else
       rec.Missing += QLatin1Char(' ') + c.Variable->Name;
   }
-  rec.Status = rec.Total == rec.Filled ? 1 : rec.Total == rec.Filled + rec.Optional ? 2 : 0;
+  rec.Total = total;
+  rec.Filled = filled;
+  rec.Optional = optional;
+  rec.Status = total == filled ? 1 : total == filled + optional ? 2 : 0;
   return rec;
 }
 

@@ -10,6 +10,12 @@ int TTopicLayout::FixedName() {
   return names++;
 }
 
+int TTopicLayout::ResolveFixed(int number, const char* name) const {
+  const int index = IndexOf(name);
+  if (number < FixedCapacity) fixed_[number].store(index, std::memory_order_relaxed);
+  return index;
+}
+
 TTopicLayout::TTopicLayout(const TVariableList& catalogue, TTopicType topicType) {
   for (std::atomic<int>& index : fixed_)
     index.store(Unresolved, std::memory_order_relaxed);

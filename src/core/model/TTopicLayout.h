@@ -59,16 +59,18 @@ class TTopicLayout {
   // that number asks and keeps it, for every thread that calculates.
   static int FixedName();
   int FixedIndex(int number, const char* name) const {
-    if (number >= FixedCapacity) return IndexOf(name);
-    int index = fixed_[number].load(std::memory_order_relaxed);
-    if (index == Unresolved) {
-      index = IndexOf(name);
-      fixed_[number].store(index, std::memory_order_relaxed);
+    if (number < FixedCapacity) [[likely]] {
+      const int index = fixed_[number].load(std::memory_order_relaxed);
+      if (index != Unresolved) [[likely]]
+        return index;
     }
-    return index;
+    return ResolveFixed(number, name);
   }
 
  private:
+  // The first look-up of a fixed name, kept out of the formulas' path.
+  int ResolveFixed(int number, const char* name) const;
+
   std::uint64_t generation_;
   std::vector<const TVariable*> variables_;
   std::vector<double> initial_;
