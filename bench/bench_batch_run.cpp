@@ -1,10 +1,13 @@
 // The batch run on generated sources: a Tavex database of 100,000 cases
 // (about 250,000 application records) and a 10,000-row spreadsheet template.
-// For each: opening, aggregating and validating; the run; the run with the
-// export. Prints seconds, the peak resident memory and the memory the run's
-// PRAs keep per case.
+// For each: opening, aggregating and validating; building the cases; the
+// run as the window runs it (items loaded, the cases calculated on THREADS
+// threads, their results kept);
+// the export, which calculates each case again. Prints seconds, the peak
+// resident memory and the memory the run keeps per case (its cases and results).
 // Usage: bench_batch_run [CASES [THREADS]]   (default 100000, 1)
 #include "BenchSupport.h"
+#include "core/batch/TBackgroundRun.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchValidation.h"
@@ -20,6 +23,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdio>
 #include <numeric>
 
@@ -102,21 +106,27 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
   const TBatchValidation v = ValidateBatchSource(data, *data.aqryAPSbatch, rows, kind, manager.Service->VariableList);
   const double open = t.nsecsElapsed() / 1e9;
   t.restart();
-  const std::vector<TBatchCase> cases = BuildCases(*data.aqryAPSbatch, rows, kind);
-  std::vector<std::unique_ptr<TPRA>> pras;
   const long before = RssKiB();
-  RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras, jobs);
-  const double run = t.nsecsElapsed() / 1e9;
-  const double keptPerCase = cases.empty() ? 0 : (RssKiB() - before) * 1024.0 / static_cast<double>(cases.size());
+  std::vector<TBatchCase> built = BuildCases(*data.aqryAPSbatch, rows, kind);
+  const double build = t.nsecsElapsed() / 1e9;
   t.restart();
-  std::vector<const TPRA*> list;
-  for (const auto& p : pras)
-    list.push_back(p.get());
+  // As the window runs it: the cases handed to a run of their own threads,
+  // which keeps each case's results, not its PRA.
+  TBackgroundRun background(data, choices, manager.Service->VariableList, std::move(built), jobs);
+  while (!background.Done())
+    QThread::msleep(1);
+  const std::shared_ptr<const TBatchRun> kept = background.TakeRun();
+  const double run = t.nsecsElapsed() / 1e9;
+  const size_t cases = static_cast<size_t>(kept->Count());
+  const double keptPerCase = cases == 0 ? 0 : (RssKiB() - before) * 1024.0 / static_cast<double>(cases);
+  t.restart();
   const QStringList lines = RunDescription("main", "ai", source, QString(), QDateTime::currentDateTime());
-  ExportPRAsToExcel(list, &lines, out, nullptr, QStringLiteral("batch"));
+  ExportPRAsToExcel(
+      kept->Count(), [&kept](int i) { return std::shared_ptr<const TPRA>(kept->PRA(i)); }, &lines, out, nullptr,
+      QStringLiteral("batch"));
   const double exported = t.nsecsElapsed() / 1e9;
-  std::printf("%-22s %8zu %8lld %14.3f %10.3f %12.3f %14.3f %12.1f %14.0f\n", what, cases.size(),
-              (long long)v.Report.size(), open, run, exported, run + exported, PeakMiB(), keptPerCase);
+  std::printf("%-22s %8zu %8lld %14.3f %10.3f %10.3f %12.3f %14.3f %12.1f %14.0f\n", what, cases,
+              (long long)v.Report.size(), open, build, run, exported, build + run + exported, PeakMiB(), keptPerCase);
   std::fflush(stdout);
 }
 
@@ -141,8 +151,8 @@ int main(int argc, char** argv) {
   MakeTemplate(workbook, 10000);
   std::fprintf(stderr, "sources generated in %.1f s\n", t.nsecsElapsed() / 1e9);
   std::printf("%d thread(s)\n", jobs);
-  std::printf("%-22s %8s %8s %14s %10s %12s %14s %12s %14s\n", "source", "cases", "report", "open+check (s)", "run (s)",
-              "export (s)", "run+export (s)", "peak (MiB)", "kept/case (B)");
+  std::printf("%-22s %8s %8s %14s %10s %10s %12s %14s %12s %14s\n", "source", "cases", "report", "open+check (s)",
+              "cases (s)", "run (s)", "export (s)", "all but open", "peak (MiB)", "kept/case (B)");
   Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"), jobs);
   Measure("spreadsheet (10,000)", data, manager, workbook, bkSpreadsheet, choices, dir.filePath("template-out.xls"),
           jobs);

@@ -137,10 +137,10 @@ class TestBatch : public QObject, public TMainWindowFixture {
     ChooseOnly({"lkpAQ2"});
     Find<QPushButton>(*w, "btnExportToExcel")->click();
     WaitForRun();
-    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(3));
+    QCOMPARE(w->Manager().BatchRun->Count(), 3);
     // In source order, whatever the grid's order.
-    QCOMPARE(w->Manager().BatchPRAs[0]->Farm, QStringLiteral("F2"));
-    QCOMPARE(w->Manager().BatchPRAs[1]->Farm, QStringLiteral("F3"));
+    QCOMPARE(w->Manager().BatchRun->PRA(0)->Farm, QStringLiteral("F2"));
+    QCOMPARE(w->Manager().BatchRun->PRA(1)->Farm, QStringLiteral("F3"));
     QCOMPARE(dialogs.Texts.last(), QStringLiteral("Ready exporting!\n\rOpen file?"));
     const QJsonObject book = ReadWorkbook(out);
     // The summary of the cases (by crop, the view's first grouping) follows them.
@@ -173,7 +173,8 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("100 cases run"));
     QCOMPARE(model.headerData(6, Qt::Horizontal).toString(), QStringLiteral("Aquatic ETR1"));
     // Each ratio as the Home panels write it, coloured by its class.
-    TPRA& first = *w->Manager().BatchPRAs.front();
+    const std::unique_ptr<TPRA> kept = w->Manager().BatchRun->PRA(0);
+    TPRA& first = *kept;
     const double etr = first.Aquatic.Scenario.GetValue("ETRWATER_A");
     QCOMPARE(model.index(0, 6).data().toString(), FormatETR(etr));
     QCOMPARE(model.index(0, 6).data(Qt::ToolTipRole).toString(), RiskClassText(first.Aquatic.Result.RiskClass1));
@@ -191,7 +192,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(Find<QLabel>(*w, "lblResults2")->text(),
              QStringLiteral("Physical Scenario: Groundwater assessment input data"));
     auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
-    QCOMPARE(values->item(1, 6)->text(), w->Manager().BatchPRAs[1]->PesticideName);
+    QCOMPARE(values->item(1, 6)->text(), w->Manager().BatchRun->PRA(1)->PesticideName);
   }
 
   void theButtonCancelsARunAndThePreviousResultsStay() {
@@ -199,13 +200,13 @@ class TestBatch : public QObject, public TMainWindowFixture {
     auto* button = Find<QPushButton>(*w, "btnExportToExcel");
     button->click(); // a first run, not exported (the save dialog is cancelled)
     WaitForRun();
-    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
-    const TPRA* first = w->Manager().BatchPRAs.front().get();
+    QCOMPARE(w->Manager().BatchRun->Count(), 100);
+    const TBatchRun* first = w->Manager().BatchRun.get();
     button->click();
     QVERIFY(Page().IsRunning());
     button->click(); // pressed while the run goes on
     WaitForRun();
-    QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
+    QCOMPARE(w->Manager().BatchRun.get(), first);
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QStringLiteral("Run cancelled; nothing exported."));
     QCOMPARE(button->text(), QStringLiteral("Process batch"));
   }
@@ -225,7 +226,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(dialogs.Texts.value(0), QStringLiteral("No scenario is chosen in Step 3 for: Terrestrial, Bees, NTA, "
                                                     "Dietary.\nThese areas will not be calculated for any case. Go on "
                                                     "with the run?"));
-    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(100));
+    QCOMPARE(w->Manager().BatchRun->Count(), 100);
     auto& view = *Find<TBatchResultsView>(*w, "tsBatchResults");
     QChart& chart = *view.Chart()->chart();
     auto* series = qobject_cast<QAbstractBarSeries*>(chart.series().value(0));
@@ -270,11 +271,11 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(axis->max(), 105.0); // the last tick 100, and room for a count at the end of a bar
 
     // Answered No: nothing runs, the last results stay.
-    const TPRA* first = w->Manager().BatchPRAs.front().get();
+    const TBatchRun* first = w->Manager().BatchRun.get();
     dialogs.Answers = {mbNo};
     Find<QPushButton>(*w, "btnExportToExcel")->click();
     WaitForRun();
-    QCOMPARE(w->Manager().BatchPRAs.front().get(), first);
+    QCOMPARE(w->Manager().BatchRun.get(), first);
   }
 
   void stepThreeStartsFromTheHomeSelectionThenFromTheLastChoices() {
@@ -382,7 +383,7 @@ class TestBatch : public QObject, public TMainWindowFixture {
     dialogs.Answers = {mbYes};
     Find<QPushButton>(*w, "btnExportToExcel")->click();
     WaitForRun(); // the save dialog is cancelled
-    QCOMPARE(w->Manager().BatchPRAs.size(), size_t(5));
+    QCOMPARE(w->Manager().BatchRun->Count(), 5);
     auto& results = *Find<TBatchResultsView>(*w, "tsBatchResults");
     TBatchSummaryView& view = *results.Summary();
     view.SetGrouping({skCrop, skYear});

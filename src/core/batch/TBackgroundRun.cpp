@@ -4,18 +4,25 @@
 
 TBackgroundRun::TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue,
                                std::vector<TBatchCase> cases, int jobs)
-    : cases_(std::move(cases)), runner_(data, choices, catalogue) {
-  runner_.Prepare(cases_);
-  pras_.reserve(cases_.size());
+    : cases_(std::make_shared<const std::vector<TBatchCase>>(std::move(cases))),
+      runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)) {
+  runner_->Prepare(*cases_);
+  results_.resize(cases_->size());
   thread_ = std::jthread([this, jobs] {
     std::vector<TCaseMessage> failure;
     try {
-      finished_ = RunCases(runner_, cases_, jobs, &progress_,
-                           [this](int, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
-                             pras_.push_back(std::move(pra));
-                             for (TCaseMessage& m : messages)
-                               messages_.push_back(std::move(m));
-                           });
+      // Each case's results are taken, and its PRA freed, on the thread
+      // that calculated it; each writes only the place of its own case.
+      finished_ = RunCases(
+          *runner_, *cases_, jobs, &progress_,
+          [this](int, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+            for (TCaseMessage& m : messages)
+              messages_.push_back(std::move(m));
+          },
+          [this](int index, const TPRA& pra) {
+            results_[static_cast<size_t>(index)] = ResultOf(pra);
+            return false;
+          });
     } catch (const std::exception& e) {
       // Nothing a case does throws past its model; should anything, the
       // run ends as not finished and says why.
@@ -24,7 +31,7 @@ TBackgroundRun::TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TV
     }
     // A run that did not finish gives nothing but why it failed.
     if (!finished_) {
-      pras_.clear();
+      results_ = {};
       messages_.swap(failure);
     }
     done_.store(true, std::memory_order_release);
@@ -36,6 +43,7 @@ TBackgroundRun::~TBackgroundRun() {
   // thread_ is the last member: it joins before the members it uses go.
 }
 
-std::vector<std::unique_ptr<TPRA>> TBackgroundRun::TakePRAs() {
-  return std::move(pras_);
+std::shared_ptr<const TBatchRun> TBackgroundRun::TakeRun() {
+  if (!finished_) return nullptr;
+  return std::make_shared<const TBatchRun>(runner_, cases_, std::move(results_));
 }

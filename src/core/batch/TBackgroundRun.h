@@ -12,7 +12,8 @@
 // the items and prepares the cases there (it owns the databases), then the
 // cases are calculated on threads of the run's own. The calling thread
 // looks at Position and Done when it likes (a window's timer), and takes
-// the PRAs and the messages once Done. Destroying a run under way cancels
+// the finished run and the messages once Done. Each case's results are kept,
+// not its PRA. Destroying a run under way cancels
 // it and waits for its threads.
 class TBackgroundRun {
  public:
@@ -22,17 +23,17 @@ class TBackgroundRun {
   TBackgroundRun(const TBackgroundRun&) = delete;
   TBackgroundRun& operator=(const TBackgroundRun&) = delete;
 
-  int Count() const { return static_cast<int>(cases_.size()); }
+  int Count() const { return static_cast<int>(cases_->size()); }
   // Cases calculated so far (in blocks).
   int Position() const { return progress_.Position.load(std::memory_order_relaxed); }
   // Asks the run to stop after the block in hand.
   void Cancel() { progress_.Stop.store(true, std::memory_order_relaxed); }
   bool Done() const { return done_.load(std::memory_order_acquire); }
-  // Once Done: whether every case was calculated (false: cancelled, and no PRA is given).
+  // Once Done: whether every case was calculated (false: cancelled, and no run is given).
   bool Finished() const { return finished_; }
-  const std::vector<TBatchCase>& Cases() const { return cases_; }
-  // Once Done: the PRAs in case order, and the messages of the cases in case order.
-  std::vector<std::unique_ptr<TPRA>> TakePRAs();
+  const std::vector<TBatchCase>& Cases() const { return *cases_; }
+  // Once Done: the run (nullptr unless Finished), and the messages of the cases in case order.
+  std::shared_ptr<const TBatchRun> TakeRun();
   std::vector<TCaseMessage> TakeMessages() { return std::move(messages_); }
 
  private:
@@ -44,11 +45,11 @@ class TBackgroundRun {
     std::atomic<bool> Stop{false};
   };
 
-  std::vector<TBatchCase> cases_;
-  TBatchRunner runner_;
+  std::shared_ptr<const std::vector<TBatchCase>> cases_;
+  std::shared_ptr<TBatchRunner> runner_;
   TAtomicProgress progress_;
   // Written by the run's thread only, read by the caller after Done.
-  std::vector<std::unique_ptr<TPRA>> pras_;
+  std::vector<TCaseResult> results_;
   std::vector<TCaseMessage> messages_;
   bool finished_ = false;
   std::atomic<bool> done_{false};

@@ -3,6 +3,7 @@
 #include "core/base/TDialogs.h"
 #include "core/batch/uBatchSummary.h"
 #include "core/batch/uBatchValidation.h"
+#include "core/calc/uCalc.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TTopicLoader.h"
 #include "core/model/TPRA.h"
@@ -211,6 +212,62 @@ std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
   return Calculate(c);
 }
 
+int TBatchRunner::PesticideId(const TBatchCase& c) const {
+  return PesticideIdOf(c.PeId.value_or(0));
+}
+
+QString TBatchRunner::PesticideName(const TBatchCase& c) const {
+  const TPRA* pesticide = pesticides_.at(c.PeId.value_or(0)).get();
+  return pesticide ? pesticide->PesticideTopic.Name : QString();
+}
+
+TCaseResult ResultOf(const TPRA& pra) {
+  TCaseResult result;
+  for (int a = 0; a < AREA_COUNT; ++a) {
+    const TAssessment& assessment = *pra.GetAssessment(HomeAreaOrder[a]);
+    const TResultNames names = ResultNames(HomeAreaOrder[a]);
+    const char* ratio[] = {names.Etr1, names.Etr2};
+    for (int r = 0; r < 2; ++r) {
+      const TVariableValue* v = ratio[r] ? assessment.Scenario.FindValue(QLatin1String(ratio[r])) : nullptr;
+      result.Etr[a][r] = v ? v->Value : UNDEFINED_VALUE;
+    }
+    result.Class[a][0] = static_cast<std::uint8_t>(assessment.Result.RiskClass1);
+    result.Class[a][1] = static_cast<std::uint8_t>(assessment.Result.RiskClass2);
+  }
+  return result;
+}
+
+TBatchRun::TBatchRun(std::shared_ptr<const TBatchRunner> runner, std::shared_ptr<const std::vector<TBatchCase>> cases,
+                     std::vector<TCaseResult> results)
+    : runner_(std::move(runner)), cases_(std::move(cases)), results_(std::move(results)) {
+  Q_ASSERT(cases_->size() == results_.size());
+}
+
+int TBatchRun::PesticideId(int index) const {
+  return runner_->PesticideId(cases_->at(static_cast<size_t>(index)));
+}
+
+QString TBatchRun::PesticideName(int index) const {
+  return runner_->PesticideName(cases_->at(static_cast<size_t>(index)));
+}
+
+namespace {
+
+// Takes a calculation's messages and drops them; a confirmation gets its
+// default answer.
+class TQuietDialogs : public TDialogs {
+ public:
+  int Show(TDialogKind, const QString&, int, int defaultButton) override { return defaultButton; }
+};
+
+} // namespace
+
+std::unique_ptr<TPRA> TBatchRun::PRA(int index) const {
+  TQuietDialogs quiet;
+  const TThreadDialogs scope(quiet);
+  return runner_->Calculate(cases_->at(static_cast<size_t>(index)));
+}
+
 namespace {
 
 // Keeps the messages of one case instead of showing them; a confirmation
@@ -236,7 +293,7 @@ int DefaultJobs() {
 }
 
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
-              const TCaseSink& sink) {
+              const TCaseSink& sink, const TCaseWork& work) {
   // A case not prepared would be looked up on a worker thread: refuse here.
   for (const TBatchCase& c : cases)
     if (!runner.IsPrepared(c))
@@ -259,12 +316,14 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
     std::atomic<int> next{0};
     // Each thread takes the next case not yet taken; what a case gives
     // depends on the case alone, never on the thread or the order.
-    const auto work = [&] {
+    const auto calculate = [&] {
       TCaseDialogs dialogs;
       const TThreadDialogs scope(dialogs);
       for (int i = next++; i < size; i = next++) {
-        block[static_cast<size_t>(i)].PRA = runner.Calculate(cases[static_cast<size_t>(first + i)]);
-        block[static_cast<size_t>(i)].Messages.swap(dialogs.Messages);
+        TDone& done = block[static_cast<size_t>(i)];
+        done.PRA = runner.Calculate(cases[static_cast<size_t>(first + i)]);
+        if (work && !work(first + i, *done.PRA)) done.PRA.reset();
+        done.Messages.swap(dialogs.Messages);
         dialogs.Messages.clear();
       }
     };
@@ -272,8 +331,8 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
     // against milliseconds of work, and ThreadSanitizer sees their joins.
     std::vector<std::jthread> helpers;
     for (int t = 1; t < jobs && t < size; ++t)
-      helpers.emplace_back(work);
-    work();
+      helpers.emplace_back(calculate);
+    calculate();
     helpers.clear(); // joins
     for (int i = 0; i < size; ++i)
       sink(first + i, std::move(block[static_cast<size_t>(i)].PRA), block[static_cast<size_t>(i)].Messages);

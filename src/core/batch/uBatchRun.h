@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,10 @@ class TBatchRunner {
   std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
   // Both, one case at a time.
   std::unique_ptr<TPRA> Run(const TBatchCase& c);
+  // The pesticide id a prepared case's PRA holds, and the name of its
+  // pesticide (empty when no pesticide has that id).
+  int PesticideId(const TBatchCase& c) const;
+  QString PesticideName(const TBatchCase& c) const;
 
  private:
   TBatchChoices choices_;
@@ -93,6 +98,39 @@ class TBatchRunner {
   std::unique_ptr<TPRA> chosen_;
   bool found_[7] = {};                                              // the scheme, then the six areas
   std::unordered_map<long long, std::unique_ptr<TPRA>> pesticides_; // by id; nullptr: no such pesticide
+};
+
+// What a batch keeps of a calculated case: each area's ratios and risk
+// classes, areas in HomeAreaOrder (UNDEFINED_VALUE and 0 where an area or
+// its second ratio was not calculated). The PRA itself is calculated again
+// when it is needed: a million kept PRAs would take gigabytes.
+struct TCaseResult {
+  double Etr[AREA_COUNT][2];
+  std::uint8_t Class[AREA_COUNT][2];
+};
+TCaseResult ResultOf(const TPRA& pra);
+
+// A finished run: its cases, what each gave and the items to calculate any
+// case again, as it was in the run. The databases may change afterwards
+// without changing it; the views and the export of the run share it.
+class TBatchRun {
+ public:
+  TBatchRun(std::shared_ptr<const TBatchRunner> runner, std::shared_ptr<const std::vector<TBatchCase>> cases,
+            std::vector<TCaseResult> results);
+  int Count() const { return static_cast<int>(results_.size()); }
+  const std::vector<TBatchCase>& Cases() const { return *cases_; }
+  const std::shared_ptr<const std::vector<TBatchCase>>& SharedCases() const { return cases_; }
+  const TCaseResult& Result(int index) const { return results_.at(static_cast<size_t>(index)); }
+  int PesticideId(int index) const;
+  QString PesticideName(int index) const;
+  // The case's PRA, calculated again. The messages of its calculation were
+  // shown when the run ended, so they are not shown again. Safe on any thread.
+  std::unique_ptr<TPRA> PRA(int index) const;
+
+ private:
+  std::shared_ptr<const TBatchRunner> runner_;
+  std::shared_ptr<const std::vector<TBatchCase>> cases_;
+  std::vector<TCaseResult> results_;
 };
 
 // A message a case's calculation raised, kept to be shown on the thread that
@@ -106,6 +144,12 @@ struct TCaseMessage {
 // order: the case's index, its PRA and the messages its calculation raised.
 using TCaseSink = std::function<void(int index, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages)>;
 
+// What the thread that calculated a case does with its PRA first, for work
+// that can run in parallel (keeping the case's results at its index, say).
+// True hands the PRA on to the sink; false frees it on that thread, and the
+// sink gets nullptr.
+using TCaseWork = std::function<bool(int index, const TPRA& pra)>;
+
 // The number of threads a run uses when none is asked for: the machine's cores.
 int DefaultJobs();
 
@@ -117,7 +161,7 @@ int DefaultJobs();
 // gets its default answer. False when the progress reports a cancel (checked
 // between blocks; the cases of the blocks before were given).
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
-              const TCaseSink& sink);
+              const TCaseSink& sink, const TCaseWork& work = nullptr);
 
 // One calculated PRA per case, in case order, on `jobs` threads (prepared
 // and loaded on the calling thread); a case's

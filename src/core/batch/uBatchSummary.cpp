@@ -74,18 +74,13 @@ std::optional<int> YearOfCell(const QVariant& cell, bool dateColumn) {
 }
 
 TCaseClasses CaseClasses(const TPRA& pra) {
+  return CaseClasses(ResultOf(pra));
+}
+
+TCaseClasses CaseClasses(const TCaseResult& result) {
   TCaseClasses classes{};
-  for (int a = 0; a < AREA_COUNT; ++a) {
-    const TTopicType area = HomeAreaOrder[a];
-    const TAssessment& assessment = *pra.GetAssessment(area);
-    const TResultNames names = ResultNames(area);
-    const auto ratio = [&](const char* name) {
-      const TVariableValue* v = name ? assessment.Scenario.FindValue(QLatin1String(name)) : nullptr;
-      return v ? v->Value : UNDEFINED_VALUE;
-    };
-    classes[a] =
-        CaseAreaClass(ratio(names.Etr1), assessment.Result.RiskClass1, ratio(names.Etr2), assessment.Result.RiskClass2);
-  }
+  for (int a = 0; a < AREA_COUNT; ++a)
+    classes[a] = CaseAreaClass(result.Etr[a][0], result.Class[a][0], result.Etr[a][1], result.Class[a][1]);
   return classes;
 }
 

@@ -31,6 +31,7 @@ std::optional<int> YearOfCell(const QVariant& cell, bool dateColumn);
 // calculated, 1 no risk .. 3 risk), by CaseAreaClass.
 using TCaseClasses = std::array<int, AREA_COUNT>;
 TCaseClasses CaseClasses(const TPRA& pra);
+TCaseClasses CaseClasses(const TCaseResult& result);
 
 // The text of a case's group under a key: its crop, pesticide (the name the
 // source gives, else its id), location, farm, or year (NoDateText without).

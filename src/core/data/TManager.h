@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+class TBatchRun;
 class Tdm;
 
 // Opens the three databases by path, owns the catalogue service and the PRAs,
@@ -21,7 +22,7 @@ class TManager {
   std::unique_ptr<TPRA> CurrentPRA;               // the home page's PRA
   std::unique_ptr<TPRA> EditPRA;                  // the PRA behind the item pages
   std::vector<std::unique_ptr<TPRA>> ComparePRAs; // one per comparison column
-  std::vector<std::unique_ptr<TPRA>> BatchPRAs;   // one per calculated batch case
+  std::shared_ptr<const TBatchRun> BatchRun;      // the last finished batch run: its cases and results
   std::unique_ptr<TService> Service;
   QString ZelvanDatabaseName;
   QString AIDatabaseName;

@@ -224,11 +224,17 @@ std::vector<TBlockValue> AssessmentBlock(const TPRA& pra, int area) {
 
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
                                  TProgress* progress, const QString& prefix, const TSheetTable* extra) {
-  if (pras.empty()) {
+  // Held by the caller: shared without an owner.
+  const auto at = [&pras](int index) { return std::shared_ptr<const TPRA>(std::shared_ptr<void>(), pras[index]); };
+  return ExportPRAsToExcel(static_cast<int>(pras.size()), at, metadata, path, progress, prefix, extra);
+}
+
+TExportOutcome ExportPRAsToExcel(int count, const TPRAAt& praAt, const QStringList* metadata, const QString& path,
+                                 TProgress* progress, const QString& prefix, const TSheetTable* extra) {
+  if (count <= 0) {
     ShowInformation(QStringLiteral("No PRA data selected for export."));
     return TExportOutcome::NothingToExport;
   }
-  const int count = static_cast<int>(pras.size());
   if (progress) {
     progress->SetPosition(0);
     progress->SetMaximum(count - 1);
@@ -237,7 +243,8 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
   TWorkbookWriter& w = *writer;
   // 250 cases to a sheet in an .xls, as the original; an .xlsx holds more.
   const int perSheet = w.CasesPerSheet(), unitColumn = perSheet + 1;
-  const TPRA& first = *pras.front();
+  const std::shared_ptr<const TPRA> firstPRA = praAt(0); // its rows label every sheet
+  const TPRA& first = *firstPRA;
   const std::vector<TPlanRow> firstPlan = RowPlan(first);
   if (FirstTitleRow + static_cast<int>(firstPlan.size()) > w.MaxRows())
     throw EXlsError(QStringLiteral("The catalogue has more variables than the rows of a sheet hold."));
@@ -276,7 +283,8 @@ TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QSt
         if (progress->Cancelled()) return TExportOutcome::Cancelled;
         progress->SetPosition(c);
       }
-      const TPRA& pra = *pras[c];
+      const std::shared_ptr<const TPRA> held = c == 0 ? firstPRA : praAt(c);
+      const TPRA& pra = *held;
       const int column = 1 + (c - sheetFirst);
       header.Write(w, column, c + 1, pra);
       // A PRA of another catalogue has rows of its own; the labels stay the

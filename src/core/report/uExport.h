@@ -6,6 +6,8 @@
 
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
+#include <memory>
 #include <vector>
 
 class TPRA;
@@ -54,6 +56,11 @@ struct TSheetTable {
 // and writes nothing. A failure throws EXlsError; a cancelled or failed
 // export leaves no file and an existing file as it was.
 TExportOutcome ExportPRAsToExcel(const std::vector<const TPRA*>& pras, const QStringList* metadata, const QString& path,
+                                 TProgress* progress, const QString& prefix, const TSheetTable* extra = nullptr);
+// The same for `count` PRAs that `praAt` gives one at a time, in order, each
+// held only while it is written (a batch calculates its cases again).
+using TPRAAt = std::function<std::shared_ptr<const TPRA>(int index)>;
+TExportOutcome ExportPRAsToExcel(int count, const TPRAAt& praAt, const QStringList* metadata, const QString& path,
                                  TProgress* progress, const QString& prefix, const TSheetTable* extra = nullptr);
 
 // Whether a table of `rows` rows and `columns` columns fits on a sheet of

@@ -551,11 +551,10 @@ void TBatchPage::EndRun() {
   }
   // The results at a glance, before the workbook is asked for; the grid
   // lets go of the last run's cases before they are freed.
-  std::vector<std::unique_ptr<TPRA>> pras = run->TakePRAs();
-  manager_->BatchPRAs.swap(pras);
-  results_->SetPRAs(manager_->BatchPRAs, edtASBFileName->text(), run->Cases(), RunTitle(runChoices_));
+  manager_->BatchRun = run->TakeRun();
+  results_->SetRun(manager_->BatchRun, edtASBFileName->text(), RunTitle(runChoices_));
   pcASB->setCurrentWidget(results_);
-  if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchPRAs.size()));
+  if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchRun->Count()));
   ExportRun();
   lblBatchProgress->clear();
   if (host_.RunFinished) host_.RunFinished();
@@ -570,10 +569,9 @@ void TBatchPage::ExportRun() {
   if (path.isEmpty()) return;
   lastExport_ = path;
   lblBatchProgress->setText(QStringLiteral("Exporting to \"%1\"").arg(path));
-  std::vector<const TPRA*> list;
-  list.reserve(manager_->BatchPRAs.size());
-  for (const auto& p : manager_->BatchPRAs)
-    list.push_back(p.get());
+  // The cases are calculated again as they are written: a run keeps only their results.
+  const std::shared_ptr<const TBatchRun> run = manager_->BatchRun;
+  const TPRAAt praAt = [run](int index) { return std::shared_ptr<const TPRA>(run->PRA(index)); };
   running_ = true;
   cancelled_ = false;
   btnExportToExcel->setText(QStringLiteral("..wait.."));
@@ -586,7 +584,7 @@ void TBatchPage::ExportRun() {
     const TInputGate gate(btnExportToExcel);
     written = RunExport(pbBatch, [&](TProgress*) {
       TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-      return ExportPRAsToExcel(list, &description, path, &progress, QStringLiteral("batch"),
+      return ExportPRAsToExcel(run->Count(), praAt, &description, path, &progress, QStringLiteral("batch"),
                                withSummary ? &summary : nullptr);
     });
   }
@@ -602,5 +600,5 @@ void TBatchPage::ExportRun() {
                         .arg(QFileInfo(path).fileName()));
   OfferToOpen(path);
   if (host_.StatusMessage)
-    host_.StatusMessage(QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchPRAs.size()).arg(path));
+    host_.StatusMessage(QStringLiteral("%1 cases run, exported to \"%2\"").arg(run->Count()).arg(path));
 }

@@ -92,30 +92,14 @@ int CaseAxisStep(int largest) {
       if (factor * power * 5 >= largest) return static_cast<int>(factor * power);
 }
 
-void TBatchResultsModel::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras) {
+void TBatchResultsModel::SetRun(std::shared_ptr<const TBatchRun> run) {
   beginResetModel();
-  rows_.clear();
-  rows_.reserve(pras.size());
-  for (const auto& p : pras) {
-    TRow row{p.get(), {}, {}};
-    for (int a = 0; a < 6; ++a) {
-      const TAssessment& assessment = *p->GetAssessment(Areas[a]);
-      const TResultNames names = ResultNames(Areas[a]);
-      const char* ratio[] = {names.Etr1, names.Etr2};
-      for (int r = 0; r < 2; ++r) {
-        const TVariableValue* v = ratio[r] ? assessment.Scenario.FindValue(QLatin1String(ratio[r])) : nullptr;
-        row.Etr[a][r] = v ? v->Value : UNDEFINED_VALUE;
-      }
-      row.Class[a][0] = assessment.Result.RiskClass1;
-      row.Class[a][1] = assessment.Result.RiskClass2;
-    }
-    rows_.push_back(row);
-  }
+  run_ = std::move(run);
   endResetModel();
 }
 
 int TBatchResultsModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() || !run_ ? 0 : run_->Count();
 }
 
 int TBatchResultsModel::columnCount(const QModelIndex& parent) const {
@@ -128,9 +112,9 @@ int TBatchResultsModel::AreaOfColumn(int column) const {
 }
 
 QVariant TBatchResultsModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
-  const TRow& row = rows_[index.row()];
-  const TPRA& pra = *row.PRA;
+  if (!index.isValid() || index.row() >= rowCount()) return {};
+  const TCaseResult& row = run_->Result(index.row());
+  const TBatchCase& source = run_->Cases()[static_cast<size_t>(index.row())];
   const int c = index.column();
   if (c < CaseColumnCount) {
     if (role != Qt::DisplayRole && role != Qt::UserRole) return {};
@@ -138,15 +122,15 @@ QVariant TBatchResultsModel::data(const QModelIndex& index, int role) const {
     case 0:
       return role == Qt::UserRole ? QVariant(index.row() + 1) : QVariant(QString::number(index.row() + 1));
     case 1:
-      return pra.Location;
+      return source.Location;
     case 2:
-      return pra.Farm;
+      return source.Farm;
     case 3:
-      return pra.Plot;
+      return source.Plot;
     case 4:
-      return pra.Crop;
+      return source.Crop;
     default:
-      return QStringLiteral("(%1) %2").arg(pra.AiId).arg(pra.PesticideName);
+      return QStringLiteral("(%1) %2").arg(run_->PesticideId(index.row())).arg(run_->PesticideName(index.row()));
     }
   }
   const TRatioColumn& rc = RatioColumns()[c - CaseColumnCount];
@@ -179,9 +163,11 @@ QVariant TBatchResultsModel::headerData(int section, Qt::Orientation orientation
 
 std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
   std::vector<std::array<int, 4>> counts(6, std::array<int, 4>{});
-  for (const TRow& row : rows_)
+  for (int i = 0; i < rowCount(); ++i) {
+    const TCaseClasses classes = CaseClasses(run_->Result(i));
     for (int a = 0; a < 6; ++a)
-      ++counts[a][CaseAreaClass(row.Etr[a][0], row.Class[a][0], row.Etr[a][1], row.Class[a][1])];
+      ++counts[a][classes[a]];
+  }
   return counts;
 }
 
@@ -243,7 +229,9 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
     const QModelIndex source = proxy_->mapToSource(index);
     const int area = model_->AreaOfColumn(source.column());
-    emit ShowCaseResults(model_->PRA(source.row()), area >= 0 ? area : ttAquatic);
+    // Only the results of a case are kept: its PRA is calculated again.
+    shownCase_ = model_->Run()->PRA(source.row());
+    emit ShowCaseResults(shownCase_.get(), area >= 0 ? area : ttAquatic);
   });
 
   chart_ = new QChartView(casesPage);
@@ -292,17 +280,17 @@ void TBatchResultsView::ShowGroup(const std::vector<TSummaryKey>& by, const QStr
   if (!by.empty()) tabs_->setCurrentIndex(0);
 }
 
-void TBatchResultsView::SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source,
-                                const std::vector<TBatchCase>& cases, const QString& title) {
+void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, const QString& source, const QString& title) {
   proxy_->SetRows({});
   group_->hide();
   allCases_->hide();
-  model_->SetPRAs(pras);
-  cases_ = std::make_shared<const std::vector<TBatchCase>>(cases);
+  shownCase_.reset();
+  cases_ = run->SharedCases();
   std::vector<TCaseClasses> classes;
-  classes.reserve(pras.size());
-  for (const auto& p : pras)
-    classes.push_back(CaseClasses(*p));
+  classes.reserve(static_cast<size_t>(run->Count()));
+  for (int i = 0; i < run->Count(); ++i)
+    classes.push_back(CaseClasses(run->Result(i)));
+  model_->SetRun(std::move(run));
   summary_->SetRun(cases_, std::move(classes), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());

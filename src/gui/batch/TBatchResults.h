@@ -29,13 +29,13 @@ class TBatchResultsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   using QAbstractTableModel::QAbstractTableModel;
-  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras);
+  void SetRun(std::shared_ptr<const TBatchRun> run);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
-  const TPRA* PRA(int row) const { return rows_.at(row).PRA; }
+  const TBatchRun* Run() const { return run_.get(); }
   // The area (a TTopicType) of a column, -1 for the columns of the case.
   int AreaOfColumn(int column) const;
   // Cases per risk class (0 not calculated, 1 no risk .. 3 risk) and area:
@@ -43,12 +43,7 @@ class TBatchResultsModel : public QAbstractTableModel {
   std::vector<std::array<int, 4>> ClassCounts() const;
 
  private:
-  struct TRow {
-    const TPRA* PRA;
-    double Etr[6][2];
-    quint8 Class[6][2];
-  };
-  std::vector<TRow> rows_;
+  std::shared_ptr<const TBatchRun> run_;
 };
 
 // The Results tab of the batch page: the cases with their ratios, sortable
@@ -59,10 +54,9 @@ class TBatchResultsView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchResultsView(QWidget* parent = nullptr);
-  // The cases of a run on `source` and their PRAs, in the same order;
-  // `title` names the source, scheme and scenarios for the trend chart.
-  void SetPRAs(const std::vector<std::unique_ptr<TPRA>>& pras, const QString& source,
-               const std::vector<TBatchCase>& cases, const QString& title);
+  // The cases of a run on `source` and their results; `title` names the
+  // source, scheme and scenarios for the trend chart.
+  void SetRun(std::shared_ptr<const TBatchRun> run, const QString& source, const QString& title);
   // Another source was opened: the cases shown are still those of the run
   // on the previous one, and say so.
   void MarkPreviousSource();
@@ -84,6 +78,7 @@ class TBatchResultsView : public QWidget {
   TBatchResultsModel* model_;
   TCaseFilterModel* proxy_;
   std::shared_ptr<const std::vector<TBatchCase>> cases_ = std::make_shared<std::vector<TBatchCase>>();
+  std::unique_ptr<TPRA> shownCase_; // the case whose results were opened last, calculated again
   QTabWidget* tabs_;
   TBatchSummaryView* summary_;
   QLabel* group_;

@@ -7,7 +7,10 @@
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/uExport.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
 #include <thread>
@@ -119,21 +122,109 @@ TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
     QThread::msleep(1);
   EXPECT_TRUE(run.Finished());
   EXPECT_EQ(run.Position(), 3000);
-  const std::vector<std::unique_ptr<TPRA>> got = run.TakePRAs();
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i)
-    ASSERT_EQ(FirstDifference(*got[i], *expected[i]), QString()) << "case " << i;
+  const std::shared_ptr<const TBatchRun> got = run.TakeRun();
+  ASSERT_TRUE(got);
+  ASSERT_EQ(got->Count(), static_cast<int>(expected.size()));
+  // The results kept, bit for bit, and every value of a case's PRA as it is calculated again.
+  for (int i = 0; i < got->Count(); ++i) {
+    const TCaseResult want = ResultOf(*expected[static_cast<size_t>(i)]);
+    ASSERT_EQ(std::memcmp(got->Result(i).Etr, want.Etr, sizeof want.Etr), 0) << "case " << i;
+    ASSERT_EQ(std::memcmp(got->Result(i).Class, want.Class, sizeof want.Class), 0) << "case " << i;
+    ASSERT_EQ(FirstDifference(*got->PRA(i), *expected[static_cast<size_t>(i)]), QString()) << "case " << i;
+  }
 
   TBackgroundRun cancelled(data, choices, manager.Service->VariableList, cases, 2);
   cancelled.Cancel();
   while (!cancelled.Done())
     QThread::msleep(1);
   EXPECT_FALSE(cancelled.Finished());
-  EXPECT_TRUE(cancelled.TakePRAs().empty());
+  EXPECT_FALSE(cancelled.TakeRun());
   EXPECT_TRUE(cancelled.TakeMessages().empty());
 
   // Destroyed at once: it stops after the block in hand, and nothing is left running.
   { TBackgroundRun dropped(data, choices, manager.Service->VariableList, cases, 2); }
+}
+
+// The export of a run that kept only results calculates each case again as
+// it writes it: the workbook is the one the kept PRAs give, byte for byte.
+TEST_F(BatchFixture, AnExportOfCasesCalculatedAgainIsTheExportOfTheirPRAs) {
+  TPRA reference(manager.Service->VariableList);
+  LoadReference(reference);
+  const TBatchChoices choices = ChoicesOf(reference);
+  std::vector<TBatchCase> cases(300); // two sheets of an .xls
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i].Record = static_cast<int>(i + 1);
+    cases[i].Farm = QStringLiteral("F%1").arg(i);
+    cases[i].PeId = 1 + i % 26;
+    cases[i].M = 5.0 + static_cast<double>(i % 200);
+  }
+  std::vector<std::unique_ptr<TPRA>> pras;
+  ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras, 1));
+  std::vector<const TPRA*> kept;
+  for (const auto& p : pras)
+    kept.push_back(p.get());
+  TBackgroundRun background(data, choices, manager.Service->VariableList, cases, 2);
+  while (!background.Done())
+    QThread::msleep(1);
+  const std::shared_ptr<const TBatchRun> run = background.TakeRun();
+  ASSERT_TRUE(run);
+
+  QTemporaryDir dir;
+  const QStringList lines = {QStringLiteral("Settings")};
+  // An .xlsx names the second it was written in: the .xls alone compares byte for byte.
+  for (const char* suffix : {".xls"}) {
+    const QString fromKept = dir.filePath(QStringLiteral("kept") + suffix);
+    const QString again = dir.filePath(QStringLiteral("again") + suffix);
+    ASSERT_EQ(ExportPRAsToExcel(kept, &lines, fromKept, nullptr, QStringLiteral("batch")), TExportOutcome::Written);
+    const TPRAAt at = [&run](int i) { return std::shared_ptr<const TPRA>(run->PRA(i)); };
+    ASSERT_EQ(ExportPRAsToExcel(run->Count(), at, &lines, again, nullptr, QStringLiteral("batch")),
+              TExportOutcome::Written);
+    QFile a(fromKept), b(again);
+    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
+    const QByteArray bytesA = a.readAll(), bytesB = b.readAll();
+    EXPECT_GT(bytesA.size(), 10000) << suffix;
+    EXPECT_TRUE(bytesA == bytesB) << suffix;
+  }
+}
+
+// A run keeps results, not PRAs: a case opened afterwards is calculated
+// again, and what its calculation says was shown once, when the run ended.
+TEST_F(BatchFixture, ACaseCalculatedAgainDoesNotRepeatItsMessages) {
+  TPRA reference(manager.Service->VariableList);
+  LoadReference(reference);
+  const TBatchChoices choices = ChoicesOf(reference);
+  // A catalogue without a variable the aquatic model reads: every case's
+  // aquatic run reports it.
+  std::vector<TVariable> copies;
+  for (const TVariable* v : manager.Service->VariableList.Items())
+    if (v->Name != QLatin1String("CTOT")) copies.push_back(*v);
+  const std::shared_ptr<const TVariableList> lacking = TVariableList::Make(std::move(copies));
+  std::vector<TBatchCase> cases(3);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i].Record = static_cast<int>(i + 1);
+    cases[i].PeId = 1 + static_cast<long long>(i);
+  }
+  TBackgroundRun background(data, choices, *lacking, cases, 2);
+  while (!background.Done())
+    QThread::msleep(1);
+  const std::vector<TCaseMessage> messages = background.TakeMessages();
+  ASSERT_FALSE(messages.empty());
+  EXPECT_TRUE(messages[0].Text.contains(QLatin1String("CTOT")));
+  const std::shared_ptr<const TBatchRun> run = background.TakeRun();
+  ASSERT_TRUE(run);
+
+  dialogs.Shown.clear();
+  int reporting = 0;
+  for (int i = 0; i < run->Count(); ++i) {
+    const std::unique_ptr<TPRA> again = run->PRA(i);
+    // The PRA still holds what its calculation found.
+    reporting += again->Aquatic.Scenario.Messages.join(QLatin1Char('\n')).contains(QLatin1String("CTOT"));
+    EXPECT_EQ(again->AiId, i + 1);
+    EXPECT_EQ(run->PesticideId(i), i + 1);
+    EXPECT_EQ(run->PesticideName(i), again->PesticideName);
+  }
+  EXPECT_GT(reporting, 0);
+  EXPECT_TRUE(dialogs.Shown.isEmpty());
 }
 
 TEST(ThreadDialogs, AThreadsMessagesGoToItsOwnDialogsOnly) {
