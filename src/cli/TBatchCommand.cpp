@@ -55,6 +55,9 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
   // An empty workbook would pass for a result: refuse instead, and say so.
   if (cases.empty() && parser.isSet(QStringLiteral("out")))
     return Fail(1, QStringLiteral("shard %1/%2 holds no case: \"%3\" was not written").arg(shard).arg(shards).arg(out));
+  // Only the JSON document prints a case's whole PRA: the other outputs need
+  // its results alone.
+  const bool json = Format() == QLatin1String("json");
   if (!parser.isSet(QStringLiteral("out"))) {
     // Printed as the cases are run: memory stays that of one case,
     // however many the source holds.
@@ -63,40 +66,54 @@ int TBatchCommand::Execute(const QCommandLineParser& parser) {
     TBatchRunner runner(session.Data, choices_, catalogue);
     runner.Prepare(cases);
     PrintHead();
-    RunCases(runner, cases, jobs_, progress.get(),
-             [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
-               for (const TCaseMessage& m : messages)
-                 Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
-               PrintCase(cases[static_cast<size_t>(i)], *pra, i == 0);
-             });
+    RunCases(
+        runner, cases, jobs_, progress.get(),
+        [&](int i, const TCaseResult& result, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
+          for (const TCaseMessage& m : messages)
+            Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+          PrintCase(cases[static_cast<size_t>(i)], result, pra.get(), i == 0);
+        },
+        json);
     PrintTail();
     return 0;
   }
-  std::vector<std::unique_ptr<TPRA>> pras;
-  RunBatch(session.Data, cases, choices_, catalogue, TTerminalProgress::OnTerminal("case", 1000, 0).get(), pras, jobs_);
+  // The run keeps each case's results; the workbook and the JSON document
+  // calculate a case again as they write it.
+  const auto runner = std::make_shared<TBatchRunner>(session.Data, choices_, catalogue);
+  runner->Prepare(cases);
+  std::vector<TCaseResult> results;
+  results.reserve(cases.size());
+  RunCases(
+      *runner, cases, jobs_, TTerminalProgress::OnTerminal("case", 1000, 0).get(),
+      [&](int, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+        for (const TCaseMessage& m : messages)
+          Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+        results.push_back(result);
+      },
+      false);
+  // With --by, the summary of the cases follows them on a sheet of its own.
+  std::optional<TSheetTable> summary;
+  if (!by_.empty()) {
+    TBatchSummary s(by_);
+    for (size_t i = 0; i < cases.size(); ++i)
+      s.Add(cases[i], CaseClasses(results[i]));
+    summary = TSheetTable{QStringLiteral("summary"), s.TableColumns(), s.TableRows()};
+  }
+  const TBatchRun run(runner, std::make_shared<const std::vector<TBatchCase>>(std::move(cases_)), std::move(results));
   {
-    std::vector<const TPRA*> list;
-    for (const auto& p : pras)
-      list.push_back(p.get());
     const QStringList description =
         RunDescription(QFileInfo(parser.value(QStringLiteral("main"))).absoluteFilePath(),
                        QFileInfo(parser.value(QStringLiteral("ai"))).absoluteFilePath(),
                        QFileInfo(path).absoluteFilePath(), QString(), QDateTime::currentDateTime());
-    // With --by, the summary of the cases follows them on a sheet of its own.
-    std::optional<TSheetTable> summary;
-    if (!by_.empty()) {
-      TBatchSummary s(by_);
-      for (size_t i = 0; i < cases.size(); ++i)
-        s.Add(cases[i], CaseClasses(*pras[i]));
-      summary = TSheetTable{QStringLiteral("summary"), s.TableColumns(), s.TableRows()};
-    }
-    ExportPRAsToExcel(list, &description, out, TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(),
-                      QStringLiteral("batch"), summary ? &*summary : nullptr);
+    ExportPRAsToExcel(
+        run.Count(), [&run](int i) { return std::shared_ptr<const TPRA>(run.PRA(i)); }, &description, out,
+        TTerminalProgress::OnTerminal("exporting case", 1000, 1).get(), QStringLiteral("batch"),
+        summary ? &*summary : nullptr);
   }
 
   PrintHead();
-  for (size_t i = 0; i < cases.size(); ++i)
-    PrintCase(cases[i], *pras[i], i == 0);
+  for (int i = 0; i < run.Count(); ++i)
+    PrintCase(run.Cases()[static_cast<size_t>(i)], run.Result(i), json ? run.PRA(i).get() : nullptr, i == 0);
   PrintTail();
   return 0;
 }
@@ -129,7 +146,7 @@ void TBatchCommand::Write(std::string_view text) {
   std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
-void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) {
+void TBatchCommand::PrintCase(const TBatchCase& c, const TCaseResult& result, const TPRA* pra, bool first) {
   if (Format() == QLatin1String("json")) {
     // The case as the whole document indents it, two levels in; the keys in
     // a QJsonObject's order, as the output has always had them.
@@ -140,7 +157,7 @@ void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) 
       v ? json.Key(key).Number(*v) : json.Key(key).Null();
     };
     json.BeginObject();
-    assessments_.Write(json.Key("assessments"), pra);
+    assessments_.Write(json.Key("assessments"), *pra);
     json.Key("case").Integer(c.Record);
     json.Key("crop").String(c.Crop);
     optional("drift", c.Drift);
@@ -165,25 +182,20 @@ void TBatchCommand::PrintCase(const TBatchCase& c, const TPRA& pra, bool first) 
     Out() << QStringLiteral("case %1: %2 / %3 / %4 / %5, (%6) %7\n")
                  .arg(c.Record)
                  .arg(c.Location, c.Farm, c.Plot, c.Crop, c.PeId ? QString::number(*c.PeId) : QString(), c.Pesticide);
-  // Only the ratios and their classes: read directly, not through the full
-  // assessment objects (a national source has hundreds of thousands of cases).
-  for (TTopicType area : HomeAreaOrder) {
-    const TAssessment& a = *pra.GetAssessment(area);
-    const TResultNames names = ResultNames(area);
-    const auto ratio = [&](const char* name) {
-      const TVariableValue* v = name ? a.Scenario.FindValue(name) : nullptr;
-      return v ? v->Value : UNDEFINED_VALUE;
-    };
-    const double etr1 = ratio(names.Etr1), etr2 = ratio(names.Etr2);
+  // Only the ratios and their classes, as the run kept them.
+  for (int a = 0; a < AREA_COUNT; ++a) {
+    const TTopicType area = HomeAreaOrder[a];
+    const bool two = ResultNames(area).Etr2 != nullptr;
+    const double etr1 = result.Etr[a][0], etr2 = result.Etr[a][1];
     if (Format() == QLatin1String("csv")) {
       const auto number = [](double v) { return v == UNDEFINED_VALUE ? QString() : NumberText(v); };
-      Out() << ',' << number(etr1) << ',' << number(etr2) << ',' << RiskClassText(a.Result.RiskClass1) << ','
-            << (names.Etr2 ? RiskClassText(a.Result.RiskClass2) : QString());
+      Out() << ',' << number(etr1) << ',' << number(etr2) << ',' << RiskClassText(result.Class[a][0]) << ','
+            << (two ? RiskClassText(result.Class[a][1]) : QString());
     } else {
       const auto text = [](double v) { return v == UNDEFINED_VALUE ? QStringLiteral("-") : FormatETR(v); };
       QString line = QStringLiteral("  %1 ETR %2").arg(TopicTypeToName(area), -12).arg(text(etr1));
-      if (names.Etr2) line += QStringLiteral(" / %1").arg(text(etr2));
-      Out() << line << QStringLiteral("  %1").arg(RiskClassText(a.Result.RiskClass1)) << '\n';
+      if (two) line += QStringLiteral(" / %1").arg(text(etr2));
+      Out() << line << QStringLiteral("  %1").arg(RiskClassText(result.Class[a][0])) << '\n';
     }
   }
   if (Format() == QLatin1String("csv")) Out() << '\n';

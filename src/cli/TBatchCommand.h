@@ -24,7 +24,8 @@ class TBatchCommand : public TBatchRunCommand {
  private:
   // The output, a case at a time, as one document.
   void PrintHead();
-  void PrintCase(const TBatchCase& c, const TPRA& pra, bool first);
+  // `pra` only for the JSON document, which prints a case whole.
+  void PrintCase(const TBatchCase& c, const TCaseResult& result, const TPRA* pra, bool first);
   void PrintTail();
   static void Write(std::string_view text); // to stdout, as it is
 

@@ -58,12 +58,14 @@ int TSummaryCommand::Execute(const QCommandLineParser& parser) {
   if (progress) progress->SetMaximum(static_cast<int>(cases_.size()));
   TBatchRunner runner(session.Data, choices_, catalogue);
   runner.Prepare(cases_);
-  RunCases(runner, cases_, jobs_, progress.get(),
-           [&](int i, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
-             for (const TCaseMessage& m : messages)
-               Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
-             summary.Add(cases_[static_cast<size_t>(i)], CaseClasses(*pra));
-           });
+  RunCases(
+      runner, cases_, jobs_, progress.get(),
+      [&](int i, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+        for (const TCaseMessage& m : messages)
+          Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+        summary.Add(cases_[static_cast<size_t>(i)], CaseClasses(result));
+      },
+      false);
 
   const QStringList columns = summary.TableColumns();
   const std::vector<QVariantList> rows = summary.TableRows();

@@ -7,22 +7,20 @@ TBackgroundRun::TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TV
     : cases_(std::make_shared<const std::vector<TBatchCase>>(std::move(cases))),
       runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)) {
   runner_->Prepare(*cases_);
-  results_.resize(cases_->size());
+  results_.reserve(cases_->size());
   thread_ = std::jthread([this, jobs] {
     std::vector<TCaseMessage> failure;
     try {
-      // Each case's results are taken, and its PRA freed, on the thread
-      // that calculated it; each writes only the place of its own case.
+      // The results are taken, and the PRAs freed, on the threads that
+      // calculate the cases.
       finished_ = RunCases(
           *runner_, *cases_, jobs, &progress_,
-          [this](int, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+          [this](int, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+            results_.push_back(result);
             for (TCaseMessage& m : messages)
               messages_.push_back(std::move(m));
           },
-          [this](int index, const TPRA& pra) {
-            results_[static_cast<size_t>(index)] = ResultOf(pra);
-            return false;
-          });
+          false);
     } catch (const std::exception& e) {
       // Nothing a case does throws past its model; should anything, the
       // run ends as not finished and says why.

@@ -293,7 +293,7 @@ int DefaultJobs() {
 }
 
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
-              const TCaseSink& sink, const TCaseWork& work) {
+              const TCaseSink& sink, bool withPRAs) {
   // A case not prepared would be looked up on a worker thread: refuse here.
   for (const TBatchCase& c : cases)
     if (!runner.IsPrepared(c))
@@ -301,6 +301,7 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
   const int count = static_cast<int>(cases.size());
   jobs = std::max(1, jobs);
   struct TDone {
+    TCaseResult Result;
     std::unique_ptr<TPRA> PRA;
     std::vector<TCaseMessage> Messages;
   };
@@ -322,7 +323,8 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
       for (int i = next++; i < size; i = next++) {
         TDone& done = block[static_cast<size_t>(i)];
         done.PRA = runner.Calculate(cases[static_cast<size_t>(first + i)]);
-        if (work && !work(first + i, *done.PRA)) done.PRA.reset();
+        done.Result = ResultOf(*done.PRA);
+        if (!withPRAs) done.PRA.reset();
         done.Messages.swap(dialogs.Messages);
         dialogs.Messages.clear();
       }
@@ -334,8 +336,10 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
       helpers.emplace_back(calculate);
     calculate();
     helpers.clear(); // joins
-    for (int i = 0; i < size; ++i)
-      sink(first + i, std::move(block[static_cast<size_t>(i)].PRA), block[static_cast<size_t>(i)].Messages);
+    for (int i = 0; i < size; ++i) {
+      TDone& done = block[static_cast<size_t>(i)];
+      sink(first + i, done.Result, std::move(done.PRA), done.Messages);
+    }
   }
   if (progress) progress->SetPosition(count);
   return true;
@@ -352,11 +356,12 @@ bool RunBatch(Tdm& data, const std::vector<TBatchCase>& cases, const TBatchChoic
   TBatchRunner runner(data, choices, catalogue);
   runner.Prepare(cases);
   const bool finished =
-      RunCases(runner, cases, jobs, progress, [&](int, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
-        for (const TCaseMessage& m : messages)
-          Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
-        run.push_back(std::move(pra));
-      });
+      RunCases(runner, cases, jobs, progress,
+               [&](int, const TCaseResult&, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages) {
+                 for (const TCaseMessage& m : messages)
+                   Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+                 run.push_back(std::move(pra));
+               });
   if (!finished) return false;
   pras.swap(run);
   return true;

@@ -141,27 +141,25 @@ struct TCaseMessage {
 };
 
 // What RunCases hands over for each case, on its calling thread and in case
-// order: the case's index, its PRA and the messages its calculation raised.
-using TCaseSink = std::function<void(int index, std::unique_ptr<TPRA> pra, std::vector<TCaseMessage>& messages)>;
-
-// What the thread that calculated a case does with its PRA first, for work
-// that can run in parallel (keeping the case's results at its index, say).
-// True hands the PRA on to the sink; false frees it on that thread, and the
-// sink gets nullptr.
-using TCaseWork = std::function<bool(int index, const TPRA& pra)>;
+// order: the case's index, its results, its PRA (nullptr unless the run
+// keeps PRAs) and the messages its calculation raised.
+using TCaseSink = std::function<void(int index, const TCaseResult& result, std::unique_ptr<TPRA> pra,
+                                     std::vector<TCaseMessage>& messages)>;
 
 // The number of threads a run uses when none is asked for: the machine's cores.
 int DefaultJobs();
 
 // Calculates the cases, which the runner must have prepared, on `jobs`
 // threads (the calling thread among them) in blocks, and gives each case to
-// `sink` on the calling thread in case order. Throws EZelvanError when a case
-// was not prepared. The PRAs are those of a
-// one-thread run, bit for bit, whatever `jobs`. A confirmation a case asks
-// gets its default answer. False when the progress reports a cancel (checked
-// between blocks; the cases of the blocks before were given).
+// `sink` on the calling thread in case order. The results are taken on the
+// thread that calculated the case; so is its PRA freed there unless
+// `withPRAs` asks for it. Throws EZelvanError when a case was not prepared.
+// The PRAs are those of a one-thread run, bit for bit, whatever `jobs`. A
+// confirmation a case asks gets its default answer. False when the progress
+// reports a cancel (checked between blocks; the cases of the blocks before
+// were given).
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
-              const TCaseSink& sink, const TCaseWork& work = nullptr);
+              const TCaseSink& sink, bool withPRAs = true);
 
 // One calculated PRA per case, in case order, on `jobs` threads (prepared
 // and loaded on the calling thread); a case's
