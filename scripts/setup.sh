@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   g++ cmake ninja-build ccache pkg-config
-  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libgl-dev libgsf-1-dev mdbtools-dev libzip-dev libxlsxwriter-dev
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libsqlite3-dev libgl-dev libgsf-1-dev mdbtools-dev libzip-dev libxlsxwriter-dev
   qt6-charts-dev libqt6opengl6-dev qt6-svg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth sqlite3 python3-xlrd python3-openpyxl python3-odf mdbtools poppler-utils

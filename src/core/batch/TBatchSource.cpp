@@ -511,6 +511,9 @@ void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress, const
 
 QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind, TProgress* progress) {
   TDataSet* source = data.aqryAPSbatch;
+  // A Tavex source's cases come as many as a million: a QVariant per cell
+  // would take most of the memory a run has.
+  source->SetKeepByColumn(true);
   // No export may replace the source the cases came from.
   SetReadFile(&data, BatchSourceRole, path, QStringLiteral("the batch source"));
   // A pipe or a device would block the reader or be read only once.

@@ -49,9 +49,12 @@ inline constexpr char PesticideList[] = "SELECT ID, AI_NAME, CASNR FROM EXPORT_0
 // stay the same from run to run). DT is the mean interval in days between the
 // applications of a case, NULL for a single application.
 // 1 when a Tavex quantity is text that is not a plain number (digits, a
-// decimal point, an exponent), else 0.
+// decimal point, an exponent), else 0. Only a text is trimmed and matched:
+// the engine would otherwise print every number as text for the patterns,
+// which cost more than the rest of the statement.
 #define TAVEX_NOT_A_NUMBER                                                                                             \
-  "(typeof(AIQUANT) = 'text' AND (trim(AIQUANT) GLOB '*[^0-9.eE+-]*' OR NOT trim(AIQUANT) GLOB '*[0-9]*'))"
+  "CASE WHEN typeof(AIQUANT) = 'text' "                                                                                \
+  "THEN (trim(AIQUANT) GLOB '*[^0-9.eE+-]*' OR NOT trim(AIQUANT) GLOB '*[0-9]*') ELSE 0 END"
 inline constexpr char TavexCases[] =
     "SELECT FLOW_PESTICIDE_AI.LOC3NAME AS location, FLOW_PESTICIDE_AI.AECODE AS farm, FLOW_PESTICIDE_AI.LA AS PLOT, "
     "FLOW_PESTICIDE_AI.CROP1 AS CROP, FLOW_PESTICIDE_AI.AIID AS pesticide_id, FLOW_PESTICIDE_AI.AINAME AS pesticide, "

@@ -2,14 +2,17 @@
 
 #include "core/base/TDialogs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QLocale>
 #include <QSqlDatabase>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 #include <cmath>
+#include <sqlite3.h>
 
 namespace {
 
@@ -30,6 +33,71 @@ QString Quoted(const QString& identifier) {
 }
 
 const QString ProtectionField = QStringLiteral("readonly");
+
+// Reads the rows of `sql` on an SQLite connection straight into columns,
+// cell for cell what the driver gives (a whole number as qlonglong, a number
+// as double, a text, a blob as bytes, NULL as a null text; the field names
+// without double quotes), but without a QVariant and a copy of each text
+// per cell, which for a large result cost as much as the engine's own work.
+// False, having read nothing, when the connection is not one this can read
+// (another driver, or numbers read as whole numbers).
+bool ReadSqliteColumns(const QSqlDatabase& db, const QString& sql, QStringList& fields,
+                       std::vector<TCellColumn>& columns, int& count) {
+  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
+  if (db.numericalPrecisionPolicy() != QSql::LowPrecisionDouble && db.numericalPrecisionPolicy() != QSql::HighPrecision)
+    return false;
+  sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+  if (!connection) return false;
+  // The driver's own words for a failure, with the engine's text and code.
+  const auto fail = [&](sqlite3_stmt* statement, const char* what, QSqlError::ErrorType type, int code) {
+    const QString engine = QString::fromUtf16(static_cast<const char16_t*>(sqlite3_errmsg16(connection)));
+    sqlite3_finalize(statement);
+    Fail(db, QSqlError(QCoreApplication::translate("QSQLiteResult", what), engine, type, QString::number(code)));
+  };
+  sqlite3_stmt* statement = nullptr;
+  const int prepared =
+      sqlite3_prepare16_v2(connection, sql.utf16(), int((sql.size() + 1) * sizeof(QChar)), &statement, nullptr);
+  if (prepared != SQLITE_OK) fail(statement, "Unable to execute statement", QSqlError::StatementError, prepared);
+  const int width = sqlite3_column_count(statement);
+  fields.clear();
+  for (int i = 0; i < width; ++i)
+    fields << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(statement, i)))
+                  .remove(QLatin1Char('"'));
+  columns.assign(width, TCellColumn());
+  count = 0;
+  for (;;) {
+    const int step = sqlite3_step(statement);
+    if (step == SQLITE_DONE) break;
+    if (step != SQLITE_ROW)
+      fail(statement, "Unable to fetch row", QSqlError::ConnectionError, sqlite3_reset(statement));
+    for (int i = 0; i < width; ++i) {
+      TCellColumn& column = columns[i];
+      switch (sqlite3_column_type(statement, i)) {
+      case SQLITE_INTEGER:
+        column.AddWhole(sqlite3_column_int64(statement, i));
+        break;
+      case SQLITE_FLOAT:
+        column.AddNumber(sqlite3_column_double(statement, i));
+        break;
+      case SQLITE_NULL:
+        column.AddNull();
+        break;
+      case SQLITE_BLOB:
+        column.Add(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, i)),
+                              sqlite3_column_bytes(statement, i)));
+        break;
+      default: {
+        const auto* text = static_cast<const QChar*>(sqlite3_column_text16(statement, i));
+        column.AddText(QStringView(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+      }
+      }
+    }
+    ++count;
+  }
+  sqlite3_finalize(statement);
+  return true;
+}
 
 quint64 NextFieldsVersion() {
   static quint64 version = 0;
@@ -123,33 +191,50 @@ void TDataSet::ReadRows(const QVariant& keepKey, int keepRow) {
     for (int i = 0; i < rec.count(); ++i)
       baseColumns << rec.fieldName(i);
   }
-  QSqlQuery q(db);
-  q.setForwardOnly(true);
-  if (!q.exec(sql_)) Fail(db, q.lastError());
-  const QSqlRecord rec = q.record();
   QStringList fields;
-  for (int i = 0; i < rec.count(); ++i)
-    fields << rec.fieldName(i);
   QVector<TRow> rows;
-  while (q.next()) {
-    TRow row(fields.size());
-    for (int i = 0; i < fields.size(); ++i)
-      row[i] = q.value(i);
-    rows.push_back(std::move(row));
+  const bool byColumn = keepByColumn_ && updateTable_.isEmpty();
+  std::vector<TCellColumn> columns;
+  int count = 0;
+  if (!byColumn || !ReadSqliteColumns(db, sql_, fields, columns, count)) {
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(sql_)) Fail(db, q.lastError());
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+      fields << rec.fieldName(i);
+    columns.resize(byColumn ? fields.size() : 0);
+    while (q.next()) {
+      if (byColumn) {
+        for (int i = 0; i < fields.size(); ++i)
+          columns[i].Add(q.value(i));
+        ++count;
+        continue;
+      }
+      TRow row(fields.size());
+      for (int i = 0; i < fields.size(); ++i)
+        row[i] = q.value(i);
+      rows.push_back(std::move(row));
+    }
+    if (q.lastError().isValid()) Fail(db, q.lastError());
+    q.finish();
   }
-  if (q.lastError().isValid()) Fail(db, q.lastError());
-  q.finish();
 
   fields_ = fields;
   rows_ = std::move(rows);
   ForgetColumns();
+  if (byColumn) {
+    columns_ = std::move(columns);
+    byColumn_ = true;
+    columnRows_ = count;
+  }
   RowsEdited();
   fieldsVersion_ = NextFieldsVersion();
   ForgetFields();
   baseColumns_ = baseColumns;
-  current_ = rows_.isEmpty() ? -1 : 0;
+  current_ = IsEmpty() ? -1 : 0;
   if (keepKey.isValid() && Locate(keyField_, keepKey)) return;
-  if (!rows_.isEmpty() && keepRow >= 0) current_ = std::min<int>(keepRow, rows_.size() - 1);
+  if (!IsEmpty() && keepRow >= 0) current_ = std::min<int>(keepRow, RecordCount() - 1);
 }
 
 void TDataSet::CopyFrom(const TDataSet& other) {
@@ -472,7 +557,8 @@ void TDataSet::Edit() {
   if (state_ == dsEdit || state_ == dsInsert) return;
   if (!Active()) throw EDatabaseError(QStringLiteral("Dataset is not open"));
   RequireRow();
-  if (updateTable_.isEmpty() || FieldIndex(keyField_) < 0) throw EDatabaseError(QStringLiteral("Dataset is read only"));
+  if (updateTable_.isEmpty() || byColumn_ || FieldIndex(keyField_) < 0)
+    throw EDatabaseError(QStringLiteral("Dataset is read only"));
   if (IsProtectedRow()) throw EDatabaseError(QStringLiteral("Cannot edit this item."));
   saved_ = rows_[current_];
   dirty_ = QVector<bool>(fields_.size(), false);
@@ -481,7 +567,7 @@ void TDataSet::Edit() {
 
 void TDataSet::Append() {
   if (!Active()) throw EDatabaseError(QStringLiteral("Dataset is not open"));
-  if (updateTable_.isEmpty()) throw EDatabaseError(QStringLiteral("Dataset is read only"));
+  if (updateTable_.isEmpty() || byColumn_) throw EDatabaseError(QStringLiteral("Dataset is read only"));
   if (state_ == dsEdit || state_ == dsInsert) Post();
   insertOrigin_ = current_;
   rows_.push_back(TRow(fields_.size()));
@@ -595,7 +681,7 @@ void TDataSet::Delete() {
   }
   if (state_ == dsEdit) Cancel();
   RequireRow();
-  if (updateTable_.isEmpty()) throw EDatabaseError(QStringLiteral("Dataset is read only"));
+  if (updateTable_.isEmpty() || byColumn_) throw EDatabaseError(QStringLiteral("Dataset is read only"));
   if (IsProtectedRow()) throw EDatabaseError(QStringLiteral("Cannot edit this item."));
   const QSqlDatabase db = Connection(connectionName_);
   QSqlQuery q(db);

@@ -109,6 +109,10 @@ class TDataSet : public QObject {
   // CopyFrom does: a column of as many cells per field. A reference to a
   // cell (Cell) then holds until another row's cells are asked for.
   void TakeColumns(const QStringList& fields, std::vector<TCellColumn>&& columns);
+  // Whether Open and Requery keep the rows read as such columns too, which
+  // holds a large result in a fraction of the memory (a read-only data set:
+  // without an update table). Off unless set.
+  void SetKeepByColumn(bool keep) { keepByColumn_ = keep; }
 
   int RecordCount() const { return byColumn_ ? columnRows_ : static_cast<int>(rows_.size()); }
   int RecNo() const { return current_; } // 0-based; -1 when there is no row
@@ -205,6 +209,7 @@ class TDataSet : public QObject {
   // Cells by column instead of rows_ (TakeColumns), and the one row of them
   // made whole for what reads a row.
   bool byColumn_ = false;
+  bool keepByColumn_ = false;
   int columnRows_ = 0;
   std::vector<TCellColumn> columns_;
   mutable TRow columnRow_;

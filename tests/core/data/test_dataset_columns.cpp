@@ -109,3 +109,64 @@ TEST_F(DataSetColumns, LocateCopyAndCloseWorkAsOnQueriedRows) {
   EXPECT_THROW(columns.TakeColumns({"a", "b"}, std::move(uneven)), EDatabaseError);
   EXPECT_FALSE(columns.Active());
 }
+
+// A data set that keeps what it reads by column (SetKeepByColumn) holds what
+// the driver reads, cell for cell: texts empty, with a NUL, beyond the basic
+// plane or not UTF-8 at all, blobs, whole numbers at the ends of their range,
+// -0 and NULL, field names as the driver gives them; and it reads again.
+TEST_F(DataSetColumns, RowsKeptByColumnAreTheCellsTheDriverReads) {
+  QSqlQuery q(QSqlDatabase::database(connection));
+  ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE odd (a, b REAL, c TEXT)")));
+  ASSERT_TRUE(q.exec(QStringLiteral(
+      "INSERT INTO odd VALUES ('', -0.0, NULL), ('a' || char(0) || 'b', 1e308, 'x'), (char(128512), 5, 5), "
+      "(CAST(x'ff41' AS TEXT), 2.5, x'0001'), (x'', NULL, ''), (9223372036854775807, 'text', -9223372036854775808), "
+      "('', 7, 'x')")));
+  const QString sql = QStringLiteral(
+      "SELECT rowid AS id, a, b AS \"quoted \"\"b\"\"\", c, typeof(a), -b, c || a AS [c&a] FROM odd ORDER BY rowid");
+  TDataSet kept;
+  kept.SetConnectionName(connection);
+  kept.SetKeepByColumn(true);
+  kept.SetSQL(sql);
+  queried.SetSQL(sql);
+  for (int reading = 0; reading < 2; ++reading) {
+    reading == 0 ? (kept.Open(), queried.Open()) : (kept.Requery(), queried.Requery());
+    ASSERT_EQ(kept.FieldNames(), queried.FieldNames());
+    ASSERT_EQ(kept.RecordCount(), 7);
+    ASSERT_EQ(queried.RecordCount(), 7);
+    for (int r = 0; r < 7; ++r)
+      for (int f = 0; f < queried.FieldCount(); ++f) {
+        const QVariant a = kept.RowValue(r, f), b = queried.RowValue(r, f);
+        EXPECT_TRUE(SameCell(a, b)) << r << "/" << f << ": " << Shown(a) << " not " << Shown(b);
+        EXPECT_TRUE(b.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull())
+            << r << "/" << f;
+      }
+  }
+  EXPECT_THROW(kept.Edit(), EDatabaseError);
+}
+
+// A statement the engine refuses, or that fails while its rows are read,
+// fails the opening as it does for the driver, naming the engine's reason.
+TEST_F(DataSetColumns, AFailingStatementFailsTheOpeningOfRowsKeptByColumn) {
+  for (const char* sql : {"SELECT nothing FROM t", "SELECT sum(x) FROM (SELECT 9223372036854775807 AS x UNION ALL "
+                                                   "SELECT 1)"}) {
+    TDataSet kept;
+    kept.SetConnectionName(connection);
+    kept.SetKeepByColumn(true);
+    kept.SetSQL(QLatin1String(sql));
+    queried.SetSQL(QLatin1String(sql));
+    QString keptMessage, queriedMessage;
+    try {
+      kept.Open();
+    } catch (const EDatabaseError& e) {
+      keptMessage = e.Message();
+    }
+    try {
+      queried.Open();
+    } catch (const EDatabaseError& e) {
+      queriedMessage = e.Message();
+    }
+    EXPECT_EQ(keptMessage, queriedMessage) << sql;
+    EXPECT_FALSE(keptMessage.isEmpty()) << sql;
+    EXPECT_FALSE(kept.Active()) << sql;
+  }
+}
