@@ -13,6 +13,8 @@
 #include <algorithm>
 #include <cmath>
 #include <sqlite3.h>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -33,6 +35,19 @@ QString Quoted(const QString& identifier) {
 }
 
 const QString ProtectionField = QStringLiteral("readonly");
+
+// Whether the main database of the connection stores its texts as UTF-8.
+bool StoredAsUtf8(sqlite3* connection) {
+  sqlite3_stmt* statement = nullptr;
+  bool utf8 = false;
+  if (sqlite3_prepare_v2(connection, "PRAGMA main.encoding", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    utf8 = name && qstrcmp(name, "UTF-8") == 0;
+  }
+  sqlite3_finalize(statement);
+  return utf8;
+}
 
 // Reads the rows of `sql` on an SQLite connection straight into columns,
 // cell for cell what the driver gives (a whole number as qlonglong, a number
@@ -65,6 +80,17 @@ bool ReadSqliteColumns(const QSqlDatabase& db, const QString& sql, QStringList& 
     fields << QString::fromUtf16(static_cast<const char16_t*>(sqlite3_column_name16(statement, i)))
                   .remove(QLatin1Char('"'));
   columns.assign(width, TCellColumn());
+  // Each column's texts by their bytes as stored: the engine converts a text
+  // for the driver with an allocation each time, so only a text not seen
+  // before is converted (the same bytes always convert to the same text).
+  // Only where texts are stored as UTF-8: reading another encoding as UTF-8
+  // would convert it twice.
+  const bool utf8 = StoredAsUtf8(connection);
+  struct THash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::vector<std::unordered_map<std::string, std::uint32_t, THash, std::equal_to<>>> seen(width);
   count = 0;
   for (;;) {
     const int step = sqlite3_step(statement);
@@ -88,8 +114,20 @@ bool ReadSqliteColumns(const QSqlDatabase& db, const QString& sql, QStringList& 
                               sqlite3_column_bytes(statement, i)));
         break;
       default: {
+        const auto* bytes = utf8 ? reinterpret_cast<const char*>(sqlite3_column_text(statement, i)) : nullptr;
+        std::string key;
+        if (bytes) {
+          const std::string_view stored(bytes, sqlite3_column_bytes(statement, i));
+          if (const auto known = seen[i].find(stored); known != seen[i].end()) {
+            column.AddTextAt(known->second);
+            break;
+          }
+          key = stored; // the conversion below replaces the engine's buffer
+        }
         const auto* text = static_cast<const QChar*>(sqlite3_column_text16(statement, i));
-        column.AddText(QStringView(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+        const std::uint32_t index =
+            column.AddText(QStringView(text, sqlite3_column_bytes16(statement, i) / qsizetype(sizeof(QChar))));
+        if (bytes) seen[i].emplace(std::move(key), index);
       }
       }
     }
@@ -723,14 +761,19 @@ void TCellColumn::AddWhole(qint64 value) {
   payloads_.push_back({.Whole = value});
 }
 
-void TCellColumn::AddText(QStringView text) {
+std::uint32_t TCellColumn::AddText(QStringView text) {
   auto known = textIndex_.find(text);
   if (known == textIndex_.end()) {
     texts_.push_back(text.toString());
     known = textIndex_.emplace(texts_.back(), static_cast<std::uint32_t>(texts_.size() - 1)).first;
   }
+  AddTextAt(known->second);
+  return known->second;
+}
+
+void TCellColumn::AddTextAt(std::uint32_t text) {
   kinds_.push_back(ckText);
-  payloads_.push_back({.Index = known->second});
+  payloads_.push_back({.Index = text});
 }
 
 void TCellColumn::Add(const QVariant& cell) {
@@ -739,7 +782,9 @@ void TCellColumn::Add(const QVariant& cell) {
     return AddNumber(*static_cast<const double*>(cell.constData()));
   case QMetaType::QString: {
     const QString& text = *static_cast<const QString*>(cell.constData());
-    return text.isNull() ? AddNull() : AddText(text);
+    if (text.isNull()) return AddNull();
+    AddText(text);
+    return;
   }
   case QMetaType::Int:
   case QMetaType::LongLong:

@@ -40,7 +40,10 @@ class TCellColumn {
   void AddNull();
   void AddNumber(double value); // NaN is NULL, as SQLite stores it
   void AddWhole(qint64 value);
-  void AddText(QStringView text);
+  // Returns which of the column's texts the cell holds, for AddTextAt.
+  std::uint32_t AddText(QStringView text);
+  // A cell of a text the column holds already (AddText's number).
+  void AddTextAt(std::uint32_t text);
   // Any cell: a null one or a null text as NULL, an integer or a truth
   // value as a whole number, a number or a text as such, anything else kept.
   void Add(const QVariant& cell);

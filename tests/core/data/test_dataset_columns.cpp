@@ -112,36 +112,49 @@ TEST_F(DataSetColumns, LocateCopyAndCloseWorkAsOnQueriedRows) {
 
 // A data set that keeps what it reads by column (SetKeepByColumn) holds what
 // the driver reads, cell for cell: texts empty, with a NUL, beyond the basic
-// plane or not UTF-8 at all, blobs, whole numbers at the ends of their range,
-// -0 and NULL, field names as the driver gives them; and it reads again.
+// plane or not UTF-8 at all, each more than once, blobs, whole numbers at the
+// ends of their range, -0 and NULL, field names as the driver gives them; in
+// a database of each text encoding; and it reads again.
 TEST_F(DataSetColumns, RowsKeptByColumnAreTheCellsTheDriverReads) {
-  QSqlQuery q(QSqlDatabase::database(connection));
-  ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE odd (a, b REAL, c TEXT)")));
-  ASSERT_TRUE(q.exec(QStringLiteral(
-      "INSERT INTO odd VALUES ('', -0.0, NULL), ('a' || char(0) || 'b', 1e308, 'x'), (char(128512), 5, 5), "
-      "(CAST(x'ff41' AS TEXT), 2.5, x'0001'), (x'', NULL, ''), (9223372036854775807, 'text', -9223372036854775808), "
-      "('', 7, 'x')")));
-  const QString sql = QStringLiteral(
-      "SELECT rowid AS id, a, b AS \"quoted \"\"b\"\"\", c, typeof(a), -b, c || a AS [c&a] FROM odd ORDER BY rowid");
-  TDataSet kept;
-  kept.SetConnectionName(connection);
-  kept.SetKeepByColumn(true);
-  kept.SetSQL(sql);
-  queried.SetSQL(sql);
-  for (int reading = 0; reading < 2; ++reading) {
-    reading == 0 ? (kept.Open(), queried.Open()) : (kept.Requery(), queried.Requery());
-    ASSERT_EQ(kept.FieldNames(), queried.FieldNames());
-    ASSERT_EQ(kept.RecordCount(), 7);
-    ASSERT_EQ(queried.RecordCount(), 7);
-    for (int r = 0; r < 7; ++r)
-      for (int f = 0; f < queried.FieldCount(); ++f) {
-        const QVariant a = kept.RowValue(r, f), b = queried.RowValue(r, f);
-        EXPECT_TRUE(SameCell(a, b)) << r << "/" << f << ": " << Shown(a) << " not " << Shown(b);
-        EXPECT_TRUE(b.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull())
-            << r << "/" << f;
+  for (const char* encoding : {"UTF-8", "UTF-16le", "UTF-16be"}) {
+    const QString name = QStringLiteral("encoded");
+    {
+      QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+      db.setDatabaseName(QStringLiteral(":memory:"));
+      ASSERT_TRUE(db.open());
+      QSqlQuery q(db);
+      ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA encoding = '%1'").arg(QLatin1String(encoding))));
+      ASSERT_TRUE(q.exec(QStringLiteral("CREATE TABLE odd (a, b REAL, c TEXT)")));
+      ASSERT_TRUE(q.exec(QStringLiteral(
+          "INSERT INTO odd VALUES ('', -0.0, NULL), ('a' || char(0) || 'b', 1e308, 'x'), (char(128512), 5, 5), "
+          "(CAST(x'ff41' AS TEXT), 2.5, x'0001'), (x'', NULL, ''), (9223372036854775807, 'text', "
+          "-9223372036854775808), ('', 7, 'x'), (CAST(x'ff41' AS TEXT), 1, 'a' || char(0) || 'b'), "
+          "(char(128512), 1, char(128512)), (CAST(x'00d84100' AS TEXT), 2, CAST(x'00d84100' AS TEXT))")));
+      const QString sql = QStringLiteral("SELECT rowid AS id, a, b AS \"quoted \"\"b\"\"\", c, typeof(a), -b, c || a "
+                                         "AS [c&a] FROM odd ORDER BY rowid");
+      TDataSet kept, read;
+      for (TDataSet* ds : {&kept, &read}) {
+        ds->SetConnectionName(name);
+        ds->SetSQL(sql);
       }
+      kept.SetKeepByColumn(true);
+      for (int reading = 0; reading < 2; ++reading) {
+        reading == 0 ? (kept.Open(), read.Open()) : (kept.Requery(), read.Requery());
+        ASSERT_EQ(kept.FieldNames(), read.FieldNames()) << encoding;
+        ASSERT_EQ(kept.RecordCount(), 10) << encoding;
+        ASSERT_EQ(read.RecordCount(), 10) << encoding;
+        for (int r = 0; r < 10; ++r)
+          for (int f = 0; f < read.FieldCount(); ++f) {
+            const QVariant a = kept.RowValue(r, f), b = read.RowValue(r, f);
+            EXPECT_TRUE(SameCell(a, b)) << encoding << " " << r << "/" << f << ": " << Shown(a) << " not " << Shown(b);
+            EXPECT_TRUE(b.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull())
+                << encoding << " " << r << "/" << f;
+          }
+      }
+      EXPECT_THROW(kept.Edit(), EDatabaseError);
+    }
+    QSqlDatabase::removeDatabase(name);
   }
-  EXPECT_THROW(kept.Edit(), EDatabaseError);
 }
 
 // A statement the engine refuses, or that fails while its rows are read,
