@@ -36,6 +36,12 @@ QString Quoted(const QString& identifier) {
 
 const QString ProtectionField = QStringLiteral("readonly");
 
+// The engine counts every allocation it makes for its memory statistics,
+// under a lock, which costs a tenth of a large aggregation; nothing here
+// reads those statistics or sets a heap limit. This only takes effect
+// before the engine's first use in the process, hence before main.
+const bool EngineMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
+
 // Whether the main database of the connection stores its texts as UTF-8.
 bool StoredAsUtf8(sqlite3* connection) {
   sqlite3_stmt* statement = nullptr;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -182,4 +183,11 @@ TEST_F(DataSetColumns, AFailingStatementFailsTheOpeningOfRowsKeptByColumn) {
     EXPECT_FALSE(keptMessage.isEmpty()) << sql;
     EXPECT_FALSE(kept.Active()) << sql;
   }
+}
+
+// The engine keeps no memory statistics (their lock cost a tenth of a large
+// aggregation): the setting took effect before the engine's first use.
+TEST_F(DataSetColumns, TheEngineCountsNoMemory) {
+  EXPECT_EQ(queried.RecordCount(), static_cast<int>(rows.size()));
+  EXPECT_EQ(sqlite3_memory_used(), 0);
 }
