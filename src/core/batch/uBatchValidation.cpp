@@ -14,11 +14,17 @@
 std::optional<double> CaseNumber(const QVariant& cell) {
   if (cell.isNull()) return std::nullopt;
   double value;
+  // Read as the types they are: a conversion through QVariant costs more
+  // than the rest of checking a case.
   switch (cell.typeId()) {
   case QMetaType::Double:
+    value = *static_cast<const double*>(cell.constData());
+    break;
+  case QMetaType::LongLong:
+    value = static_cast<double>(*static_cast<const qlonglong*>(cell.constData()));
+    break;
   case QMetaType::Float:
   case QMetaType::Int:
-  case QMetaType::LongLong:
   case QMetaType::UInt:
   case QMetaType::ULongLong:
     value = cell.toDouble();
@@ -127,23 +133,22 @@ TBatchValidation ValidateBatchSource(Tdm& data, const TDataSet& source, const st
       } else {
         const QString given = source.RowValue(row, nameColumn).toString().trimmed();
         const QString& known = *found;
-        if (given.compare(known, Qt::CaseInsensitive) != 0)
+        if (given != known && given.compare(known, Qt::CaseInsensitive) != 0)
           problems << QStringLiteral(
                           " - Pesticide name: Name as in input (\"%1\") does not match name as in AI db (\"%2\").")
                           .arg(given, known);
       }
-      const auto checkDose = [&](int c, const TVariable* def, const char* caption) {
-        const std::optional<double> value = number(c);
+      const auto checkDose = [&](const std::optional<double>& value, const TVariable* def, const char* caption) {
         QString message;
         if (!value)
           problems << QStringLiteral(" - %1: missing or not an integer").arg(QLatin1String(caption));
         else if (def && !CheckCaseRange(*def, *value, message))
           problems << QStringLiteral(" - %1: %2").arg(QLatin1String(caption), message);
       };
-      checkDose(mstacked, defMStacked, "M Stacked");
-      checkDose(m, defM, "M");
-      checkDose(n, defN, "N");
       const std::optional<double> nValue = number(n), dtValue = number(dt);
+      checkDose(number(mstacked), defMStacked, "M Stacked");
+      checkDose(number(m), defM, "M");
+      checkDose(nValue, defN, "N");
       const double interval = dtValue.value_or(0);
       QString message;
       if (defDT && !CheckCaseRange(*defDT, interval, message)) problems << QStringLiteral(" - Dt: ") + message;
