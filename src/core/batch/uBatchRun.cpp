@@ -281,10 +281,11 @@ class TCaseDialogs : public TDialogs {
   std::vector<TCaseMessage> Messages;
 };
 
-// How many cases are calculated between two looks at the progress: large
-// enough that starting the threads costs nothing, small enough that a
+// How many cases are handed over between two looks at the progress: a
 // cancel or a repaint waits a few milliseconds.
 constexpr int BlockSize = 1024;
+// How far the threads may calculate ahead of the cases handed over.
+constexpr int Window = 4 * BlockSize;
 
 } // namespace
 
@@ -300,47 +301,91 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
       throw EZelvanError(QStringLiteral("Record %1 was not prepared for the run").arg(c.Record));
   const int count = static_cast<int>(cases.size());
   jobs = std::max(1, jobs);
-  struct TDone {
+  if (progress) {
+    if (progress->Cancelled()) return false;
+    progress->SetPosition(0);
+  }
+  // Every thread takes the next case not yet taken, and the calling thread
+  // hands the cases to the sink in order as they are done, calculating
+  // itself while the next in order is not. What a case gives depends on the
+  // case alone, never on the thread or the order. The threads run at most
+  // Window cases ahead of the sink, so what waits stays small.
+  struct TSlot {
     TCaseResult Result;
     std::unique_ptr<TPRA> PRA;
     std::vector<TCaseMessage> Messages;
+    std::atomic<bool> Ready{false};
   };
-  std::vector<TDone> block;
-  for (int first = 0; first < count; first += BlockSize) {
-    if (progress) {
-      if (progress->Cancelled()) return false;
-      progress->SetPosition(first);
+  std::vector<TSlot> ring(static_cast<size_t>(Window));
+  std::atomic<int> next{0};  // the next case to take
+  std::atomic<int> given{0}; // the cases handed over (past all cases: stop)
+  const auto slot = [&ring](int i) -> TSlot& { return ring[static_cast<size_t>(i % Window)]; };
+  // Takes and calculates one case; false when none may be taken now.
+  const auto takeOne = [&](TCaseDialogs& dialogs) {
+    int i = next.load(std::memory_order_relaxed);
+    do
+      if (i >= count || i >= given.load(std::memory_order_acquire) + Window) return false;
+    while (!next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
+    TSlot& s = slot(i);
+    {
+      const TThreadDialogs scope(dialogs); // the case's messages, not the thread's
+      s.PRA = runner.Calculate(cases[static_cast<size_t>(i)]);
     }
-    const int size = std::min(BlockSize, count - first);
-    block.clear();
-    block.resize(static_cast<size_t>(size));
-    std::atomic<int> next{0};
-    // Each thread takes the next case not yet taken; what a case gives
-    // depends on the case alone, never on the thread or the order.
-    const auto calculate = [&] {
-      TCaseDialogs dialogs;
-      const TThreadDialogs scope(dialogs);
-      for (int i = next++; i < size; i = next++) {
-        TDone& done = block[static_cast<size_t>(i)];
-        done.PRA = runner.Calculate(cases[static_cast<size_t>(first + i)]);
-        done.Result = ResultOf(*done.PRA);
-        if (!withPRAs) done.PRA.reset();
-        done.Messages.swap(dialogs.Messages);
-        dialogs.Messages.clear();
+    s.Result = ResultOf(*s.PRA);
+    if (!withPRAs) s.PRA.reset();
+    s.Messages.swap(dialogs.Messages);
+    dialogs.Messages.clear();
+    s.Ready.store(true, std::memory_order_release);
+    s.Ready.notify_one();
+    return true;
+  };
+  const auto work = [&] {
+    TCaseDialogs dialogs;
+    for (;;) {
+      const int seen = given.load(std::memory_order_acquire);
+      if (seen >= count || next.load(std::memory_order_relaxed) >= count) return;
+      if (!takeOne(dialogs)) given.wait(seen, std::memory_order_acquire); // the window is full
+    }
+  };
+  std::vector<std::jthread> helpers;
+  for (int t = 1; t < jobs && t < count; ++t)
+    helpers.emplace_back(work);
+  // However this thread leaves (a cancel, a sink that throws), the helpers
+  // take no more cases and stop waiting, before they are joined.
+  struct TRelease {
+    std::atomic<int>& Given;
+    int Count;
+    ~TRelease() {
+      Given.store(Count, std::memory_order_release);
+      Given.notify_all();
+    }
+  } release{given, count};
+
+  TCaseDialogs dialogs;
+  bool cancelled = false;
+  for (int done = 0; done < count;) {
+    TSlot& s = slot(done);
+    if (!s.Ready.load(std::memory_order_acquire)) {
+      if (!takeOne(dialogs)) s.Ready.wait(false, std::memory_order_acquire);
+      continue;
+    }
+    sink(done, s.Result, std::move(s.PRA), s.Messages);
+    s.PRA.reset();
+    s.Messages.clear();
+    s.Ready.store(false, std::memory_order_relaxed);
+    ++done;
+    // A cancel is looked at as often as a block of cases is handed over.
+    if (progress && done % BlockSize == 0 && done < count) {
+      if (progress->Cancelled()) {
+        cancelled = true;
+        break;
       }
-    };
-    // Plain threads, started per block: their start costs microseconds
-    // against milliseconds of work, and ThreadSanitizer sees their joins.
-    std::vector<std::jthread> helpers;
-    for (int t = 1; t < jobs && t < size; ++t)
-      helpers.emplace_back(calculate);
-    calculate();
-    helpers.clear(); // joins
-    for (int i = 0; i < size; ++i) {
-      TDone& done = block[static_cast<size_t>(i)];
-      sink(first + i, done.Result, std::move(done.PRA), done.Messages);
+      progress->SetPosition(done);
     }
+    given.store(done, std::memory_order_release);
+    given.notify_all();
   }
+  if (cancelled) return false;
   if (progress) progress->SetPosition(count);
   return true;
 }
