@@ -107,3 +107,8 @@ void ShowError(const QString& text) {
 int AskConfirmation(const QString& text, int buttons, int defaultButton) {
   return Dialogs().Show(TDialogKind::Confirmation, text, buttons, defaultButton);
 }
+
+int TKeepingDialogs::Show(TDialogKind kind, const QString& text, int /*buttons*/, int defaultButton) {
+  if (kind != TDialogKind::Confirmation) Messages.push_back({kind, text});
+  return defaultButton;
+}

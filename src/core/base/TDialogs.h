@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 
 // The four kinds of modal message the system shows. The core never draws a
 // window: it talks to whichever TDialogs is installed (message boxes in the
@@ -29,6 +30,21 @@ class TThreadDialogs {
 
  private:
   TDialogs* outer_;
+};
+
+// A message kept to be shown later, by the thread that shows messages.
+struct TKeptMessage {
+  TDialogKind Kind;
+  QString Text;
+};
+
+// Keeps the information, warnings and errors shown through it instead of
+// showing them; a confirmation takes its default answer. For work on a
+// thread of its own, with a TThreadDialogs.
+class TKeepingDialogs : public TDialogs {
+ public:
+  int Show(TDialogKind kind, const QString& text, int buttons, int defaultButton) override;
+  std::vector<TKeptMessage> Messages;
 };
 
 // Writes every message to stderr and takes the default answer.

@@ -37,14 +37,6 @@ class TBackgroundRun {
   std::vector<TCaseMessage> TakeMessages() { return std::move(messages_); }
 
  private:
-  struct TAtomicProgress : TProgress {
-    void SetMaximum(int) override {}
-    void SetPosition(int position) override { Position.store(position, std::memory_order_relaxed); }
-    bool Cancelled() override { return Stop.load(std::memory_order_relaxed); }
-    std::atomic<int> Position{0};
-    std::atomic<bool> Stop{false};
-  };
-
   std::shared_ptr<const std::vector<TBatchCase>> cases_;
   std::shared_ptr<TBatchRunner> runner_;
   TAtomicProgress progress_;

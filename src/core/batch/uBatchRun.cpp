@@ -251,35 +251,13 @@ QString TBatchRun::PesticideName(int index) const {
   return runner_->PesticideName(cases_->at(static_cast<size_t>(index)));
 }
 
-namespace {
-
-// Takes a calculation's messages and drops them; a confirmation gets its
-// default answer.
-class TQuietDialogs : public TDialogs {
- public:
-  int Show(TDialogKind, const QString&, int, int defaultButton) override { return defaultButton; }
-};
-
-} // namespace
-
 std::unique_ptr<TPRA> TBatchRun::PRA(int index) const {
-  TQuietDialogs quiet;
-  const TThreadDialogs scope(quiet);
+  TKeepingDialogs dropped;
+  const TThreadDialogs scope(dropped);
   return runner_->Calculate(cases_->at(static_cast<size_t>(index)));
 }
 
 namespace {
-
-// Keeps the messages of one case instead of showing them; a confirmation
-// takes its default answer.
-class TCaseDialogs : public TDialogs {
- public:
-  int Show(TDialogKind kind, const QString& text, int /*buttons*/, int defaultButton) override {
-    if (kind != TDialogKind::Confirmation) Messages.push_back({kind, text});
-    return defaultButton;
-  }
-  std::vector<TCaseMessage> Messages;
-};
 
 // How many cases are handed over between two looks at the progress: a
 // cancel or a repaint waits a few milliseconds.
@@ -321,7 +299,7 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
   std::atomic<int> given{0}; // the cases handed over (past all cases: stop)
   const auto slot = [&ring](int i) -> TSlot& { return ring[static_cast<size_t>(i % Window)]; };
   // Takes and calculates one case; false when none may be taken now.
-  const auto takeOne = [&](TCaseDialogs& dialogs) {
+  const auto takeOne = [&](TKeepingDialogs& dialogs) {
     int i = next.load(std::memory_order_relaxed);
     do
       if (i >= count || i >= given.load(std::memory_order_acquire) + Window) return false;
@@ -340,7 +318,7 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
     return true;
   };
   const auto work = [&] {
-    TCaseDialogs dialogs;
+    TKeepingDialogs dialogs;
     for (;;) {
       const int seen = given.load(std::memory_order_acquire);
       if (seen >= count || next.load(std::memory_order_relaxed) >= count) return;
@@ -361,7 +339,7 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
     }
   } release{given, count};
 
-  TCaseDialogs dialogs;
+  TKeepingDialogs dialogs;
   bool cancelled = false;
   for (int done = 0; done < count;) {
     TSlot& s = slot(done);

@@ -135,10 +135,7 @@ class TBatchRun {
 
 // A message a case's calculation raised, kept to be shown on the thread that
 // shows messages (a worker thread never reaches the window's dialogs).
-struct TCaseMessage {
-  TDialogKind Kind;
-  QString Text;
-};
+using TCaseMessage = TKeptMessage;
 
 // What RunCases hands over for each case, on its calling thread and in case
 // order: the case's index, its results, its PRA (nullptr unless the run

@@ -264,8 +264,9 @@ TBatchPage::TBatchPage(Tdm& data, QWidget* parent) : QWidget(parent), data_(data
   btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
   connect(btnExportToExcel, &QPushButton::clicked, this, [this] {
     if (running_) {
-      cancelled_ = true; // the button cancels a run under way
+      cancelled_ = true; // the button cancels a run or an export under way
       if (run_) run_->Cancel();
+      if (export_) export_->Cancel();
     } else
       RunBatch();
   });
@@ -520,6 +521,12 @@ void TBatchPage::RunBatch() {
 TBatchPage::~TBatchPage() = default;
 
 void TBatchPage::PollRun() {
+  if (export_) {
+    pbBatch->setMaximum(std::max(1, export_->Maximum()));
+    pbBatch->setValue(export_->Position());
+    if (export_->Done()) EndExport();
+    return;
+  }
   if (!run_) return;
   if (cancelled_) run_->Cancel();
   pbBatch->setValue(run_->Position());
@@ -555,50 +562,68 @@ void TBatchPage::EndRun() {
   results_->SetRun(manager_->BatchRun, edtASBFileName->text(), RunTitle(runChoices_));
   pcASB->setCurrentWidget(results_);
   if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchRun->Count()));
-  ExportRun();
-  lblBatchProgress->clear();
   if (host_.RunFinished) host_.RunFinished();
+  ExportRun();
 }
 
 void TBatchPage::ExportRun() {
-  const QString caption = btnExportToExcel->text();
   const QStringList description = RunDescription(
       host_.MainDatabase ? host_.MainDatabase() : QString(), host_.AIDatabase ? host_.AIDatabase() : QString(),
       edtASBFileName->text(), grid_->FilterText(), QDateTime::currentDateTime());
   const QString path = ChooseExportFile(this, lastExport_);
+  lblBatchProgress->clear();
   if (path.isEmpty()) return;
   lastExport_ = path;
+  exportPath_ = path;
   lblBatchProgress->setText(QStringLiteral("Exporting to \"%1\"").arg(path));
-  // The cases are calculated again as they are written: a run keeps only their results.
-  const std::shared_ptr<const TBatchRun> run = manager_->BatchRun;
-  const TPRAAt praAt = [run](int index) { return std::shared_ptr<const TPRA>(run->PRA(index)); };
+  // The summary as the Summary view groups it follows the cases, where a
+  // sheet holds it (grouped by farm, a national source may not fit an .xls).
+  TSheetTable summary = results_->Summary()->Table();
+  const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
+  summaryRows_ = withSummary ? -1 : static_cast<qsizetype>(summary.Rows.size()) + 1;
   running_ = true;
   cancelled_ = false;
   btnExportToExcel->setText(QStringLiteral("..wait.."));
-  bool written = false;
-  // The summary as the Summary view groups it follows the cases, where a
-  // sheet holds it (grouped by farm, a national source may not fit an .xls).
-  const TSheetTable summary = results_->Summary()->Table();
-  const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
-  {
-    const TInputGate gate(btnExportToExcel);
-    written = RunExport(pbBatch, [&](TProgress*) {
-      TRunProgress progress(lblBatchProgress, pbBatch, cancelled_, false);
-      return ExportPRAsToExcel(run->Count(), praAt, &description, path, &progress, QStringLiteral("batch"),
-                               withSummary ? &summary : nullptr);
-    });
-  }
-  running_ = false;
-  btnExportToExcel->setText(caption);
+  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the export"));
+  for (QWidget* w : steps_)
+    w->setEnabled(false);
   pbBatch->setValue(0);
-  if (!written) return;
-  if (!withSummary)
+  // Written on a thread of its own, from what the run kept: the cases are
+  // calculated again as they are written, and the window goes on answering.
+  export_ = std::make_unique<TBackgroundExport>(
+      [run = manager_->BatchRun, description, path, withSummary, summary = std::move(summary)](TProgress* progress) {
+        const TPRAAt praAt = [&run](int index) { return std::shared_ptr<const TPRA>(run->PRA(index)); };
+        return ExportPRAsToExcel(run->Count(), praAt, &description, path, progress, QStringLiteral("batch"),
+                                 withSummary ? &summary : nullptr);
+      });
+  runTimer_->start(RunPollInterval);
+}
+
+void TBatchPage::EndExport() {
+  runTimer_->stop();
+  std::unique_ptr<TBackgroundExport> done = std::move(export_);
+  running_ = false;
+  btnExportToExcel->setText(runCaption_);
+  btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
+  pbBatch->setValue(0);
+  for (QWidget* w : steps_)
+    w->setEnabled(true);
+  lblBatchProgress->clear();
+  for (const TKeptMessage& m : done->TakeMessages())
+    Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);
+  if (done->Failed()) {
+    ShowError(QStringLiteral("The export failed.\n%1").arg(done->Error()));
+    return;
+  }
+  if (done->Outcome() != TExportOutcome::Written) return;
+  if (summaryRows_ >= 0)
     ShowInformation(QStringLiteral("The summary has %1 rows, more than a sheet of \"%2\" holds, so the workbook "
                                    "has no summary sheet. Export to an .xlsx workbook, or group the Summary "
                                    "view by fewer or other keys.")
-                        .arg(summary.Rows.size() + 1)
-                        .arg(QFileInfo(path).fileName()));
-  OfferToOpen(path);
-  if (host_.StatusMessage)
-    host_.StatusMessage(QStringLiteral("%1 cases run, exported to \"%2\"").arg(run->Count()).arg(path));
+                        .arg(summaryRows_)
+                        .arg(QFileInfo(exportPath_).fileName()));
+  OfferToOpen(exportPath_);
+  if (host_.StatusMessage && manager_->BatchRun)
+    host_.StatusMessage(
+        QStringLiteral("%1 cases run, exported to \"%2\"").arg(manager_->BatchRun->Count()).arg(exportPath_));
 }

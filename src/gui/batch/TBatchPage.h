@@ -3,6 +3,7 @@
 #include "core/batch/TBackgroundRun.h"
 #include "core/batch/TBatchSource.h"
 #include "core/batch/uBatchRun.h"
+#include "core/report/TBackgroundExport.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -75,10 +76,11 @@ class TBatchPage : public QWidget {
   void Validate();
   void AddFilterFromChoice();
   void RememberChoices();
-  // The run's progress and, once it is done, its end.
+  // The run's and the export's progress and, once each is done, its end.
   void PollRun();
   void EndRun();
   void ExportRun();
+  void EndExport();
   // The source, scheme and scenarios of a run, for the titles of its charts.
   QString RunTitle(const TBatchChoices& choices) const;
   bool choicesStarted_ = false;
@@ -90,7 +92,10 @@ class TBatchPage : public QWidget {
   TBatchSourceKind sourceKind_ = bkNone; // of the source open now
   bool running_ = false;
   bool cancelled_ = false;
-  std::unique_ptr<TBackgroundRun> run_; // the run under way
+  std::unique_ptr<TBackgroundRun> run_;       // the run under way
+  std::unique_ptr<TBackgroundExport> export_; // the export of its workbook under way
+  QString exportPath_;
+  qsizetype summaryRows_ = -1; // of the summary the workbook leaves out (-1: none left out)
   TBatchChoices runChoices_;
   QString runCaption_;
   QTimer* runTimer_;

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
+#include "core/report/TBackgroundExport.h"
 #include "core/report/TLibraryOnDemand.h"
 #include "core/report/uExport.h"
 #include "support/XlsDump.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QThread>
 
 namespace {
 
@@ -354,5 +356,78 @@ TEST(CaseSheetName, NamesTheSheetAndItsCasesWithinThirtyOneCharacters) {
     const QString name = CaseSheetName(c.Prefix, c.Sheet, c.First, c.Last);
     EXPECT_EQ(name, c.Name);
     EXPECT_LE(name.size(), 31);
+  }
+}
+
+// An export on a thread of its own: the caller only looks in. Its messages
+// and its failure are kept for the caller to show; a cancel, or the export
+// dropped under way, leaves no file.
+TEST_F(ExportFixture, AnExportInTheBackgroundKeepsWhatItWouldShow) {
+  const std::vector<const TPRA*> list = Make(300);
+  const auto wait = [](TBackgroundExport& e) {
+    while (!e.Done())
+      QThread::msleep(1);
+  };
+  struct TCase {
+    const char* What;
+    TBackgroundExport::TWrite Write;
+    TExportOutcome Outcome;
+    QString Error;   // a part of it
+    QString Message; // kept, not shown
+    bool File;
+  };
+  const QString missing = out.filePath("missing/out.xls");
+  const TCase cases[] = {
+      {"written", [&](TProgress* p) { return ExportPRAsToExcel(list, nullptr, Path("a.xls"), p, "batch"); },
+       TExportOutcome::Written, QString(), QString(), true},
+      {"nothing to export", [&](TProgress* p) { return ExportPRAsToExcel({}, nullptr, Path("b.xls"), p, "batch"); },
+       TExportOutcome::NothingToExport, QString(), "No PRA data selected for export.", false},
+      {"a folder that does not exist",
+       [&](TProgress* p) { return ExportPRAsToExcel(list, nullptr, missing, p, "batch"); }, TExportOutcome::Cancelled,
+       "missing", QString(), false},
+  };
+  for (const TCase& c : cases) {
+    dialogs.Shown.clear();
+    TBackgroundExport e(c.Write);
+    wait(e);
+    EXPECT_EQ(e.Outcome(), c.Outcome) << c.What;
+    EXPECT_EQ(e.Failed(), !c.Error.isEmpty()) << c.What;
+    EXPECT_TRUE(e.Error().contains(c.Error)) << c.What << ": " << e.Error().toStdString();
+    const std::vector<TKeptMessage> kept = e.TakeMessages();
+    EXPECT_EQ(kept.size(), c.Message.isEmpty() ? 0u : 1u) << c.What;
+    if (!kept.empty()) {
+      EXPECT_EQ(kept[0].Text, c.Message) << c.What;
+    }
+    EXPECT_TRUE(dialogs.Shown.isEmpty()) << c.What; // nothing reached the installed dialogs
+    if (c.File) {
+      EXPECT_EQ(e.Position(), 299) << c.What;
+    }
+    EXPECT_EQ(QFile::exists(Path(c.What[0] == 'w' ? "a.xls" : "b.xls")), c.File) << c.What;
+  }
+
+  // Cancelled while it writes, and dropped while it writes: no file either way.
+  for (bool drop : {false, true}) {
+    std::atomic<bool> started{false};
+    const QString path = Path(drop ? "dropped.xls" : "cancelled.xls");
+    {
+      TBackgroundExport e([&](TProgress* p) {
+        const TPRAAt slow = [&](int i) {
+          started = true;
+          while (i > 0 && !p->Cancelled()) // stays on the second case until it is told to stop
+            QThread::msleep(1);
+          return std::shared_ptr<const TPRA>(std::shared_ptr<void>(), list[static_cast<size_t>(i)]);
+        };
+        return ExportPRAsToExcel(static_cast<int>(list.size()), slow, nullptr, path, p, "batch");
+      });
+      while (!started)
+        QThread::msleep(1);
+      if (!drop) {
+        e.Cancel();
+        wait(e);
+        EXPECT_EQ(e.Outcome(), TExportOutcome::Cancelled);
+        EXPECT_FALSE(e.Failed());
+      }
+    }
+    EXPECT_FALSE(QFile::exists(path)) << drop;
   }
 }
