@@ -499,16 +499,8 @@ void TBatchPage::RunBatch() {
     return;
   }
   runCaption_ = btnExportToExcel->text();
-  running_ = true;
-  cancelled_ = false;
-  btnExportToExcel->setText(QStringLiteral("..wait.."));
-  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the run"));
-  // What the run reads stays as it is until it ends: the source, the
-  // choices and the grid's filter.
-  for (QWidget* w : steps_)
-    w->setEnabled(false);
+  SetBusy(QStringLiteral("Click to stop the run"));
   pbBatch->setMaximum(std::max<int>(1, static_cast<int>(cases.size())));
-  pbBatch->setValue(0);
   lblBatchProgress->setText(QStringLiteral("case 0/%1").arg(cases.size()));
   runChoices_ = choices;
   // Loading the items reads the databases, here; the cases are calculated
@@ -534,15 +526,22 @@ void TBatchPage::PollRun() {
   if (run_->Done()) EndRun();
 }
 
+void TBatchPage::SetBusy(const QString& stopTip) {
+  running_ = !stopTip.isEmpty();
+  if (running_) cancelled_ = false;
+  btnExportToExcel->setText(running_ ? QStringLiteral("..wait..") : runCaption_);
+  btnExportToExcel->setToolTip(running_ ? stopTip : QStringLiteral("Process batch and export to MS Excel"));
+  pbBatch->setValue(0);
+  // What a run or its export reads stays as it is until it ends: the
+  // source, the choices and the grid's filter.
+  for (QWidget* w : steps_)
+    w->setEnabled(!running_);
+}
+
 void TBatchPage::EndRun() {
   runTimer_->stop();
   std::unique_ptr<TBackgroundRun> run = std::move(run_);
-  btnExportToExcel->setText(runCaption_);
-  btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
-  pbBatch->setValue(0);
-  for (QWidget* w : steps_)
-    w->setEnabled(true);
-  running_ = false;
+  SetBusy(QString());
   // A run the user cancelled stays cancelled, even if its last cases were
   // done before it could stop: it says nothing more.
   if (!cancelled_) {
@@ -581,13 +580,7 @@ void TBatchPage::ExportRun() {
   TSheetTable summary = results_->Summary()->Table();
   const bool withSummary = FitsOnSheet(path, static_cast<qsizetype>(summary.Rows.size()) + 1, summary.Columns.size());
   summaryRows_ = withSummary ? -1 : static_cast<qsizetype>(summary.Rows.size()) + 1;
-  running_ = true;
-  cancelled_ = false;
-  btnExportToExcel->setText(QStringLiteral("..wait.."));
-  btnExportToExcel->setToolTip(QStringLiteral("Click to stop the export"));
-  for (QWidget* w : steps_)
-    w->setEnabled(false);
-  pbBatch->setValue(0);
+  SetBusy(QStringLiteral("Click to stop the export"));
   // Written on a thread of its own, from what the run kept: the cases are
   // calculated again as they are written, and the window goes on answering.
   export_ = std::make_unique<TBackgroundExport>(
@@ -602,12 +595,7 @@ void TBatchPage::ExportRun() {
 void TBatchPage::EndExport() {
   runTimer_->stop();
   std::unique_ptr<TBackgroundExport> done = std::move(export_);
-  running_ = false;
-  btnExportToExcel->setText(runCaption_);
-  btnExportToExcel->setToolTip(QStringLiteral("Process batch and export to MS Excel"));
-  pbBatch->setValue(0);
-  for (QWidget* w : steps_)
-    w->setEnabled(true);
+  SetBusy(QString());
   lblBatchProgress->clear();
   for (const TKeptMessage& m : done->TakeMessages())
     Dialogs().Show(m.Kind, m.Text, mbOK, mbOK);

@@ -81,6 +81,9 @@ class TBatchPage : public QWidget {
   void EndRun();
   void ExportRun();
   void EndExport();
+  // The page while a run or an export goes on (the button stops it, with
+  // `stopTip`), or ready again (an empty tip).
+  void SetBusy(const QString& stopTip);
   // The source, scheme and scenarios of a run, for the titles of its charts.
   QString RunTitle(const TBatchChoices& choices) const;
   bool choicesStarted_ = false;
