@@ -193,6 +193,18 @@ class TestBatch : public QObject, public TMainWindowFixture {
              QStringLiteral("Physical Scenario: Groundwater assessment input data"));
     auto* values = Find<QTableWidget>(*w, "sgAllVarVals");
     QCOMPARE(values->item(1, 6)->text(), w->Manager().BatchRun->PRA(1)->PesticideName);
+
+    // Sorted by a ratio and back: by the case number the cases stand in source order, either way round.
+    QAbstractItemModel& shown = *grid->model();
+    grid->sortByColumn(6, Qt::DescendingOrder);
+    QVERIFY(shown.index(0, 6).data(Qt::UserRole).toDouble() >= shown.index(1, 6).data(Qt::UserRole).toDouble());
+    grid->sortByColumn(0, Qt::AscendingOrder);
+    for (int row : {0, 1, 99})
+      QCOMPARE(shown.index(row, 0).data().toString(), QString::number(row + 1));
+    QCOMPARE(grid->horizontalHeader()->sortIndicatorSection(), 0);
+    grid->sortByColumn(0, Qt::DescendingOrder);
+    QCOMPARE(shown.index(0, 0).data().toString(), QStringLiteral("100"));
+    QCOMPARE(shown.index(99, 0).data().toString(), QStringLiteral("1"));
   }
 
   void theButtonCancelsARunAndThePreviousResultsStay() {

@@ -75,6 +75,12 @@ class TCaseFilterModel : public QSortFilterProxyModel {
     invalidateFilter();
   }
   bool Grouped() const { return !rows_.empty(); }
+  // The first column numbers the cases in source order: sorted up by it,
+  // the rows keep the source's order, without comparing every pair of a
+  // million cases.
+  void sort(int column, Qt::SortOrder order) override {
+    QSortFilterProxyModel::sort(column == 0 && order == Qt::AscendingOrder ? -1 : column, order);
+  }
 
  protected:
   bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
@@ -222,6 +228,9 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
   grid_->verticalHeader()->hide();
   grid_->verticalHeader()->setDefaultSectionSize(20);
+  // The widths from the first rows: the cases' texts are alike, and
+  // measuring a thousand rows a column holds the window up.
+  grid_->horizontalHeader()->setResizeContentsPrecision(100);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
     proxy_->setFilterFixedString(text);
     ShowCount();
