@@ -6,9 +6,11 @@
 #                               in ./build-sanitize: the readers of hostile
 #                               files run under both, and any finding fails
 #                               the test that met it
-#   scripts/test.sh --tsan      the tests of runs on several threads, built
-#                               with ThreadSanitizer in ./build-tsan: a data
-#                               race fails the test that met it
+#   scripts/test.sh --tsan      the tests of work on several threads (runs,
+#                               cases calculated again, exports in the
+#                               background), built with ThreadSanitizer in
+#                               ./build-tsan: a data race fails the test that
+#                               met it
 set -euo pipefail
 cd "$(dirname "$0")/.."
 TESTS=""
@@ -25,9 +27,9 @@ case "${1:-}" in
   --tsan)
     export ZELVAN_BUILD_DIR=${ZELVAN_TSAN_DIR:-build-tsan}
     export ZELVAN_CMAKE_OPTIONS="-DZELVAN_TSAN=ON"
-    export ZELVAN_BUILD_TARGETS="reference_databases test_core_batch test_cli zelvan-cli"
+    export ZELVAN_BUILD_TARGETS="reference_databases test_core_batch test_core_report test_cli zelvan-cli"
     export TSAN_OPTIONS=exitcode=86:halt_on_error=1:second_deadlock_stack=1
-    TESTS="Thread"
+    TESTS="Thread|Background|CalculatedAgain"
     ;;
   *)
     echo "usage: $0 [--sanitize | --tsan]" >&2

@@ -32,6 +32,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -221,6 +222,22 @@ class TestBatch : public QObject, public TMainWindowFixture {
     QCOMPARE(w->Manager().BatchRun.get(), first);
     QCOMPARE(Find<QLabel>(*w, "lblBatchProgress")->text(), QStringLiteral("Run cancelled; nothing exported."));
     QCOMPARE(button->text(), QStringLiteral("Process batch"));
+  }
+
+  void theGridGivesARunItsRowsInSourceOrder() {
+    QStandardItemModel source(5, 1);
+    const char* crops[] = {"Maize", "Apple", "Maize", "Wheat", "Maize"};
+    for (int r = 0; r < 5; ++r)
+      source.setItem(r, 0, new QStandardItem(QLatin1String(crops[r])));
+    TBatchGridModel grid;
+    grid.setSourceModel(&source);
+    grid.SortBy(0, false);
+    grid.SortBy(0, false); // descending: the rows stand in another order
+    QCOMPARE(grid.index(0, 0).data().toString(), QStringLiteral("Wheat"));
+    QCOMPARE(grid.VisibleSourceRows(), std::vector<int>({0, 1, 2, 3, 4}));
+    grid.AddFilter(0, QStringLiteral("Maize"));
+    QCOMPARE(grid.rowCount(), 3);
+    QCOMPARE(grid.VisibleSourceRows(), std::vector<int>({0, 2, 4}));
   }
 
   void theChartCountsEveryCaseOnceAtWholeSteps() {

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
@@ -79,6 +80,12 @@ bool TBatchGridModel::filterAcceptsRow(int row, const QModelIndex& parent) const
 
 std::vector<int> TBatchGridModel::VisibleSourceRows() const {
   std::vector<int> rows;
+  // Nothing filtered out: every row, in source order, whatever the sort.
+  if (sourceModel() && rowCount() == sourceModel()->rowCount()) {
+    rows.resize(static_cast<size_t>(rowCount()));
+    std::iota(rows.begin(), rows.end(), 0);
+    return rows;
+  }
   rows.reserve(rowCount());
   for (int r = 0; r < rowCount(); ++r)
     rows.push_back(mapToSource(index(r, 0)).row());
