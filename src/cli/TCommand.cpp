@@ -1,5 +1,7 @@
 #include "cli/TCommand.h"
 
+#include "core/report/uValueText.h"
+
 #include <QLocale>
 #include <cmath>
 #include <cstdio>
@@ -18,7 +20,7 @@ int TCommand::Fail(int code, const QString& message) {
 
 QString TCommand::NumberText(double v) {
   if (std::isinf(v)) return v > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
-  return QString::number(v, 'g', QLocale::FloatingPointShortest);
+  return ShortestNumberText(v);
 }
 
 QJsonValue TCommand::JsonNumber(double v) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -142,4 +143,17 @@ QString FormatETR(double value) {
 
 QString RiskClassText(int riskClass) {
   return RiskClassNames.value(riskClass, RiskClassNames.value(0));
+}
+
+QString ShortestNumberText(double value) {
+  // std::to_chars gives Qt's text but for zero's sign and for whole numbers
+  // of 16 digits and more, which it may write exactly where Qt pads the
+  // shortest digits with zeros: those, and what is not finite, go through Qt.
+  char text[32];
+  const auto [end, error] = std::to_chars(std::begin(text), std::end(text), value);
+  const auto length = static_cast<qsizetype>(end - text);
+  if (error != std::errc() || value == 0 || !std::isfinite(value) ||
+      (length - (value < 0) >= 16 && std::find_if(text, end, [](char c) { return c == '.' || c == 'e'; }) == end))
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+  return QString::fromLatin1(text, length);
 }

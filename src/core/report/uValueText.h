@@ -20,6 +20,12 @@ inline constexpr const char* UndefinedValueText = "*undefined*";
 // Infinite values read "+oo"/"-oo", NaN "NaN".
 QString FormatGeneral(double value, int precision, int exponentDigits = 0, int smallestFixedExponent = -4);
 
+// The shortest text that reads back as the same double, as
+// QString::number(value, 'g', QLocale::FloatingPointShortest) writes it
+// ("0.35", "1e+20", "1.25e-05", "0" for -0), at a fraction of its cost: the
+// command line prints millions of them.
+QString ShortestNumberText(double value);
+
 // "*undefined*" for -9999, otherwise the general format with the variable's
 // Precision.
 QString ValueText(double value, const TVariable& variable);

@@ -3,8 +3,10 @@
 #include "core/report/uValueText.h"
 
 #include <QLocale>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <limits>
+#include <random>
 
 namespace {
 
@@ -96,4 +98,55 @@ TEST(ValueText, RiskClasses) {
   EXPECT_EQ(RiskClassText(2), "Possible Risk");
   EXPECT_EQ(RiskClassText(3), "Risk");
   EXPECT_EQ(RiskClassText(7), "undefined");
+}
+
+// The command line's numbers: Qt's shortest text, found faster. Awkward
+// values, then a sweep over magnitudes and over raw bit patterns.
+TEST(ValueText, ShortestNumberTextIsQtsShortestText) {
+  const auto qt = [](double v) { return QString::number(v, 'g', QLocale::FloatingPointShortest); };
+  const double awkward[] = {0.0,
+                            -0.0,
+                            1,
+                            -1,
+                            0.1,
+                            0.35,
+                            1e-4,
+                            1.2e-4,
+                            1e-5,
+                            1.25e-5,
+                            1e5,
+                            123456,
+                            1234567,
+                            1e15,
+                            1e16,
+                            1.5e16,
+                            1e17,
+                            123456789012345678.0,
+                            12345678901234567890.0,
+                            -12345678901234567.0,
+                            1e21,
+                            5e-324,
+                            2.2250738585072014e-308,
+                            1.7976931348623157e308,
+                            -9999,
+                            0.1 + 0.2,
+                            std::numeric_limits<double>::infinity(),
+                            -std::numeric_limits<double>::infinity(),
+                            std::numeric_limits<double>::quiet_NaN()};
+  for (double v : awkward)
+    EXPECT_EQ(ShortestNumberText(v), qt(v)) << v;
+  std::mt19937_64 random(20261213);
+  std::uniform_real_distribution<double> mantissa(1, 10);
+  std::uniform_int_distribution<int> exponent(-30, 30);
+  int differ = 0;
+  for (int i = 0; i < 500000; ++i) {
+    const double scaled = (i % 2 ? -1 : 1) * mantissa(random) * std::pow(10.0, exponent(random));
+    const std::uint64_t bits = random();
+    double raw;
+    std::memcpy(&raw, &bits, sizeof raw);
+    const double whole = static_cast<double>((random() >> 1)) / (1 + i % 7);
+    for (double v : {scaled, raw, whole})
+      if (ShortestNumberText(v) != qt(v) && ++differ <= 5) ADD_FAILURE() << v << ": " << qt(v).toStdString();
+  }
+  EXPECT_EQ(differ, 0);
 }
