@@ -18,6 +18,7 @@
 #include <climits>
 #include <thread>
 #include <unordered_map>
+#include <unordered_set>
 
 TBatchChoices ChoicesOf(const TPRA& pra) {
   TBatchChoices choices;
@@ -52,23 +53,40 @@ int CaseAreaClass(double etr1, int class1, double etr2, int class2) {
   return std::clamp(worst, 0, 3);
 }
 
-std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
+TCaseColumns FindCaseColumns(const TDataSet& source, TBatchSourceKind kind) {
   const auto column = [&](const char* name, bool needed) {
     const int c = source.FieldIndex(QLatin1String(name));
     if (c < 0 && needed)
       throw EZelvanError(QStringLiteral("The batch source has no column \"%1\"; a run needs it.").arg(name));
     return c;
   };
-  const int location = column("location", true), farm = column("farm", true), plot = column("plot", true),
-            crop = column("crop", true), pesticide = column("pesticide", false), id = column("pesticide_id", true),
-            mstacked = column("MSTACKED", true), m = column("M", true), n = column("N", true), dt = column("DT", true);
+  TCaseColumns c;
+  c.Location = column("location", true);
+  c.Farm = column("farm", true);
+  c.Plot = column("plot", true);
+  c.Crop = column("crop", true);
+  c.Pesticide = column("pesticide", false);
+  c.Id = column("pesticide_id", true);
+  c.MStacked = column("MSTACKED", true);
+  c.M = column("M", true);
+  c.N = column("N", true);
+  c.DT = column("DT", true);
   const bool spreadsheet = kind == bkSpreadsheet;
-  const int drift = spreadsheet ? column("DRIFT", false) : -1,
-            driftDitch = spreadsheet ? column("DRIFTDITCH", false) : -1;
+  c.Drift = spreadsheet ? column("DRIFT", false) : -1;
+  c.DriftDitch = spreadsheet ? column("DRIFTDITCH", false) : -1;
   // A spreadsheet may carry a year or a date; a Tavex case has the year of
   // its first application.
-  const int year = column("year", false), date = spreadsheet ? column("date", false) : -1,
-            area = column("area_ha", false);
+  c.Year = column("year", false);
+  c.Date = spreadsheet ? column("date", false) : -1;
+  c.Area = column("area_ha", false);
+  return c;
+}
+
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind) {
+  return BuildCases(source, FindCaseColumns(source, kind), rows);
+}
+
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const TCaseColumns& columns, const std::vector<int>& rows) {
   std::vector<TBatchCase> cases;
   cases.reserve(rows.size());
   for (int row : rows) {
@@ -76,22 +94,22 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
     c.Record = row + 1;
     const auto text = [&](int col) { return col >= 0 ? source.RowValue(row, col).toString() : QString(); };
     const auto number = [&](int col) { return col >= 0 ? CaseNumber(source.RowValue(row, col)) : std::nullopt; };
-    c.Location = text(location);
-    c.Farm = text(farm);
-    c.Plot = text(plot);
-    c.Crop = text(crop);
-    c.Pesticide = text(pesticide);
-    if (const std::optional<double> pe = number(id)) c.PeId = CaseWholeNumber(pe);
-    c.MStacked = number(mstacked);
-    c.M = number(m);
-    c.N = number(n);
-    c.DT = number(dt);
+    c.Location = text(columns.Location);
+    c.Farm = text(columns.Farm);
+    c.Plot = text(columns.Plot);
+    c.Crop = text(columns.Crop);
+    c.Pesticide = text(columns.Pesticide);
+    if (const std::optional<double> pe = number(columns.Id)) c.PeId = CaseWholeNumber(pe);
+    c.MStacked = number(columns.MStacked);
+    c.M = number(columns.M);
+    c.N = number(columns.N);
+    c.DT = number(columns.DT);
     // A negative drift means: not given.
-    if (const std::optional<double> d = number(drift); d && *d >= 0) c.Drift = d;
-    if (const std::optional<double> d = number(driftDitch); d && *d >= 0) c.DriftDitch = d;
-    if (year >= 0) c.Year = YearOfCell(source.RowValue(row, year), false);
-    if (!c.Year && date >= 0) c.Year = YearOfCell(source.RowValue(row, date), true);
-    c.AreaHa = number(area);
+    if (const std::optional<double> d = number(columns.Drift); d && *d >= 0) c.Drift = d;
+    if (const std::optional<double> d = number(columns.DriftDitch); d && *d >= 0) c.DriftDitch = d;
+    if (columns.Year >= 0) c.Year = YearOfCell(source.RowValue(row, columns.Year), false);
+    if (!c.Year && columns.Date >= 0) c.Year = YearOfCell(source.RowValue(row, columns.Date), true);
+    c.AreaHa = number(columns.Area);
     cases.push_back(std::move(c));
   }
   return cases;
@@ -137,9 +155,22 @@ int PesticideIdOf(long long given) {
 } // namespace
 
 void TBatchRunner::Prepare(const TBatchCase& c) {
+  PreparePesticide(c.PeId.value_or(0));
+}
+
+std::vector<long long> TBatchRunner::NewPesticides(const std::vector<TBatchCase>& cases) const {
+  std::vector<long long> ids;
+  std::unordered_set<long long> seen;
+  for (const TBatchCase& c : cases) {
+    const long long given = c.PeId.value_or(0);
+    if (!pesticides_.count(given) && seen.insert(given).second) ids.push_back(given);
+  }
+  return ids;
+}
+
+void TBatchRunner::PreparePesticide(long long given) {
   // An id of 0 finds no item: the topic keeps what a new PRA holds. Few
   // pesticides recur: each is loaded the first time a case names it.
-  const long long given = c.PeId.value_or(0);
   if (pesticides_.count(given)) return;
   const int peId = PesticideIdOf(given);
   auto loaded = std::make_unique<TPRA>(*catalogue_);

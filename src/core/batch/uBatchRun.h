@@ -62,6 +62,16 @@ struct TBatchCase {
 // a column a run reads that the source lacks.
 std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int>& rows, TBatchSourceKind kind);
 
+// The columns of a source a run reads, found by name (-1: the source has
+// none). Throws EZelvanError naming a column a run needs that the source lacks.
+struct TCaseColumns {
+  int Location, Farm, Plot, Crop, Pesticide, Id, MStacked, M, N, DT, Drift, DriftDitch, Year, Date, Area;
+};
+TCaseColumns FindCaseColumns(const TDataSet& source, TBatchSourceKind kind);
+// The same cases through columns found before: it only reads the source's
+// cells, so it may run on another thread while nothing changes the source.
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const TCaseColumns& columns, const std::vector<int>& rows);
+
 // Runs cases over items loaded once: the chosen scheme and scenarios when
 // made, each pesticide the first time a case names it. A case's PRA holds
 // its pesticide, the chosen scheme and scenarios and the case's own
@@ -82,6 +92,11 @@ class TBatchRunner {
   void Prepare(const TBatchCase& c);
   void Prepare(const std::vector<TBatchCase>& cases);
   bool IsPrepared(const TBatchCase& c) const;
+  // The pesticide ids the cases name that no case named before, each once:
+  // what Prepare would load. Reads only.
+  std::vector<long long> NewPesticides(const std::vector<TBatchCase>& cases) const;
+  // Loads the pesticide of that id (as a case's PeId gives it) if not loaded.
+  void PreparePesticide(long long given);
   // The case's calculated PRA; its pesticide must have been prepared.
   std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
   // Both, one case at a time.

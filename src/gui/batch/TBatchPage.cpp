@@ -485,28 +485,32 @@ void TBatchPage::RunBatch() {
   // The items a run loads may have changed since they were read.
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t)
     if (TDataSet* ds = data_.LoadDataSet(t); ds && ds->Active()) ds->Requery();
-  const std::vector<int> rows =
-      model_ && data_.aqryAPSbatch->Active() ? grid_->VisibleSourceRows() : std::vector<int>();
+  std::vector<int> rows = model_ && data_.aqryAPSbatch->Active() ? grid_->VisibleSourceRows() : std::vector<int>();
   if (rows.empty()) {
     ShowInformation(QStringLiteral("No Application Scenarios are selected. Select these first"));
     return;
   }
-  std::vector<TBatchCase> cases;
+  TCaseColumns columns;
   try {
-    cases = BuildCases(*data_.aqryAPSbatch, rows, sourceKind_);
+    columns = FindCaseColumns(*data_.aqryAPSbatch, sourceKind_);
   } catch (const EZelvanError& e) {
     ShowError(e.Message());
     return;
   }
+  const int count = static_cast<int>(rows.size());
   runCaption_ = btnExportToExcel->text();
   SetBusy(QStringLiteral("Click to stop the run"));
-  pbBatch->setMaximum(std::max<int>(1, static_cast<int>(cases.size())));
-  lblBatchProgress->setText(QStringLiteral("case 0/%1").arg(cases.size()));
+  pbBatch->setMaximum(std::max(1, count));
+  lblBatchProgress->setText(QStringLiteral("case 0/%1").arg(count));
   runChoices_ = choices;
-  // Loading the items reads the databases, here; the cases are calculated
-  // on threads of the run's own, and the page looks in now and then.
-  run_ = std::make_unique<TBackgroundRun>(data_, choices, manager_->Service->VariableList, std::move(cases),
-                                          DefaultJobs());
+  // Loading the items reads the databases, here. The cases are read from
+  // the source (which stays as it is until the run ends) and calculated on
+  // threads of the run's own; the pesticides they name are loaded here when
+  // the run asks, and the page looks in now and then.
+  const TDataSet* source = data_.aqryAPSbatch;
+  run_ = std::make_unique<TBackgroundRun>(
+      data_, choices, manager_->Service->VariableList, count,
+      [source, columns, rows = std::move(rows)] { return BuildCases(*source, columns, rows); }, DefaultJobs());
   runTimer_->start(RunPollInterval);
 }
 
@@ -521,6 +525,7 @@ void TBatchPage::PollRun() {
   }
   if (!run_) return;
   if (cancelled_) run_->Cancel();
+  run_->PrepareIfAsked();
   pbBatch->setValue(run_->Position());
   lblBatchProgress->setText(QStringLiteral("case %1/%2").arg(run_->Position()).arg(run_->Count()));
   if (run_->Done()) EndRun();

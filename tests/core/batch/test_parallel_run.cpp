@@ -145,6 +145,53 @@ TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
   { TBackgroundRun dropped(data, choices, manager.Service->VariableList, cases, 2); }
 }
 
+// The window's run builds its cases on the run's thread and asks for their
+// pesticides, which the window's thread loads: the same results as a run of
+// cases built beforehand. A run dropped or cancelled while it asks ends.
+TEST_F(BatchFixture, ARunBuildingItsCasesInTheBackgroundAsksForItsPesticides) {
+  TPRA reference(manager.Service->VariableList);
+  LoadReference(reference);
+  const TBatchChoices choices = ChoicesOf(reference);
+  std::vector<TBatchCase> cases(2000);
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i].Record = static_cast<int>(i + 1);
+    cases[i].PeId = 1 + i % 26;
+    cases[i].M = 5.0 + static_cast<double>(i % 200);
+  }
+  TBackgroundRun before(data, choices, manager.Service->VariableList, cases, 2);
+  while (!before.Done())
+    QThread::msleep(1);
+  const std::shared_ptr<const TBatchRun> expected = before.TakeRun();
+
+  const auto build = [&cases] { return cases; };
+  TBackgroundRun built(data, choices, manager.Service->VariableList, static_cast<int>(cases.size()), build, 2);
+  EXPECT_EQ(built.Count(), 2000);
+  int asked = 0;
+  while (!built.Done()) {
+    asked += built.PrepareIfAsked();
+    QThread::msleep(1);
+  }
+  EXPECT_EQ(asked, 1);
+  ASSERT_TRUE(built.Finished());
+  const std::shared_ptr<const TBatchRun> got = built.TakeRun();
+  ASSERT_EQ(got->Count(), expected->Count());
+  for (int i = 0; i < got->Count(); ++i) {
+    ASSERT_EQ(std::memcmp(got->Result(i).Etr, expected->Result(i).Etr, sizeof got->Result(i).Etr), 0) << i;
+    ASSERT_EQ(got->PesticideName(i), expected->PesticideName(i)) << i;
+  }
+  EXPECT_FALSE(expected->PesticideName(0).isEmpty());
+
+  // Never prepared: cancelled while it asks, or dropped.
+  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, 3, build, 2);
+  QThread::msleep(20);
+  cancelled.Cancel();
+  while (!cancelled.Done())
+    QThread::msleep(1);
+  EXPECT_FALSE(cancelled.Finished());
+  EXPECT_FALSE(cancelled.PrepareIfAsked());
+  { TBackgroundRun dropped(data, choices, manager.Service->VariableList, 3, build, 2); }
+}
+
 // The export of a run that kept only results calculates each case again as
 // it writes it: the workbook is the one the kept PRAs give, byte for byte.
 TEST_F(BatchFixture, AnExportOfCasesCalculatedAgainIsTheExportOfTheirPRAs) {
