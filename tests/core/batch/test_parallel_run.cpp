@@ -42,6 +42,17 @@ QString FirstDifference(const TPRA& a, const TPRA& b) {
   return QString();
 }
 
+// Cases over every pesticide of the reference database, each with a dose of its own.
+std::vector<TBatchCase> PlainCases(size_t count) {
+  std::vector<TBatchCase> cases(count);
+  for (size_t i = 0; i < count; ++i) {
+    cases[i].Record = static_cast<int>(i + 1);
+    cases[i].PeId = 1 + i % 26;
+    cases[i].M = 5.0 + static_cast<double>(i % 200);
+  }
+  return cases;
+}
+
 } // namespace
 
 TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
@@ -107,12 +118,7 @@ TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
   TPRA reference(manager.Service->VariableList);
   LoadReference(reference);
   const TBatchChoices choices = ChoicesOf(reference);
-  std::vector<TBatchCase> cases(3000);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    cases[i].Record = static_cast<int>(i + 1);
-    cases[i].PeId = 1 + i % 26;
-    cases[i].M = 5.0 + static_cast<double>(i % 200);
-  }
+  std::vector<TBatchCase> cases = PlainCases(3000);
   std::vector<std::unique_ptr<TPRA>> expected;
   ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, expected, 1));
 
@@ -152,12 +158,7 @@ TEST_F(BatchFixture, ARunBuildingItsCasesInTheBackgroundAsksForItsPesticides) {
   TPRA reference(manager.Service->VariableList);
   LoadReference(reference);
   const TBatchChoices choices = ChoicesOf(reference);
-  std::vector<TBatchCase> cases(2000);
-  for (size_t i = 0; i < cases.size(); ++i) {
-    cases[i].Record = static_cast<int>(i + 1);
-    cases[i].PeId = 1 + i % 26;
-    cases[i].M = 5.0 + static_cast<double>(i % 200);
-  }
+  std::vector<TBatchCase> cases = PlainCases(2000);
   TBackgroundRun before(data, choices, manager.Service->VariableList, cases, 2);
   while (!before.Done())
     QThread::msleep(1);
@@ -198,13 +199,9 @@ TEST_F(BatchFixture, AnExportOfCasesCalculatedAgainIsTheExportOfTheirPRAs) {
   TPRA reference(manager.Service->VariableList);
   LoadReference(reference);
   const TBatchChoices choices = ChoicesOf(reference);
-  std::vector<TBatchCase> cases(300); // two sheets of an .xls
-  for (size_t i = 0; i < cases.size(); ++i) {
-    cases[i].Record = static_cast<int>(i + 1);
+  std::vector<TBatchCase> cases = PlainCases(300); // two sheets of an .xls
+  for (size_t i = 0; i < cases.size(); ++i)
     cases[i].Farm = QStringLiteral("F%1").arg(i);
-    cases[i].PeId = 1 + i % 26;
-    cases[i].M = 5.0 + static_cast<double>(i % 200);
-  }
   std::vector<std::unique_ptr<TPRA>> pras;
   ASSERT_TRUE(RunBatch(data, cases, choices, manager.Service->VariableList, nullptr, pras, 1));
   std::vector<const TPRA*> kept;
