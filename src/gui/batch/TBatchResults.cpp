@@ -98,9 +98,10 @@ int CaseAxisStep(int largest) {
       if (factor * power * 5 >= largest) return static_cast<int>(factor * power);
 }
 
-void TBatchResultsModel::SetRun(std::shared_ptr<const TBatchRun> run) {
+void TBatchResultsModel::SetRun(std::shared_ptr<const TBatchRun> run, std::vector<TCaseClasses> classes) {
   beginResetModel();
   run_ = std::move(run);
+  classes_ = std::move(classes);
   endResetModel();
 }
 
@@ -169,11 +170,9 @@ QVariant TBatchResultsModel::headerData(int section, Qt::Orientation orientation
 
 std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
   std::vector<std::array<int, 4>> counts(6, std::array<int, 4>{});
-  for (int i = 0; i < rowCount(); ++i) {
-    const TCaseClasses classes = CaseClasses(run_->Result(i));
+  for (const TCaseClasses& classes : classes_)
     for (int a = 0; a < 6; ++a)
       ++counts[a][classes[a]];
-  }
   return counts;
 }
 
@@ -299,7 +298,7 @@ void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, const QStri
   classes.reserve(static_cast<size_t>(run->Count()));
   for (int i = 0; i < run->Count(); ++i)
     classes.push_back(CaseClasses(run->Result(i)));
-  model_->SetRun(std::move(run));
+  model_->SetRun(std::move(run), classes);
   summary_->SetRun(cases_, std::move(classes), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());

@@ -29,7 +29,8 @@ class TBatchResultsModel : public QAbstractTableModel {
   Q_OBJECT
  public:
   using QAbstractTableModel::QAbstractTableModel;
-  void SetRun(std::shared_ptr<const TBatchRun> run);
+  // The run and each case's class per area (CaseClasses), in case order.
+  void SetRun(std::shared_ptr<const TBatchRun> run, std::vector<TCaseClasses> classes);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -44,6 +45,7 @@ class TBatchResultsModel : public QAbstractTableModel {
 
  private:
   std::shared_ptr<const TBatchRun> run_;
+  std::vector<TCaseClasses> classes_;
 };
 
 // The Results tab of the batch page: the cases with their ratios, sortable
