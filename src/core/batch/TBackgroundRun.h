@@ -31,9 +31,9 @@ class TBackgroundRun {
   TBackgroundRun& operator=(const TBackgroundRun&) = delete;
 
   int Count() const { return count_; }
-  // Cases calculated so far (in blocks).
+  // Cases handed over so far (counted every 1,024).
   int Position() const { return progress_.Position.load(std::memory_order_relaxed); }
-  // Asks the run to stop after the block in hand (or before it calculates).
+  // Asks the run to stop within the next 1,024 cases (or before it calculates).
   void Cancel();
   // On the calling thread: loads the pesticides the run asks for, if it
   // asks now (then true), and lets it go on.

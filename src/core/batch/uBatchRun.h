@@ -162,14 +162,14 @@ using TCaseSink = std::function<void(int index, const TCaseResult& result, std::
 int DefaultJobs();
 
 // Calculates the cases, which the runner must have prepared, on `jobs`
-// threads (the calling thread among them) in blocks, and gives each case to
-// `sink` on the calling thread in case order. The results are taken on the
-// thread that calculated the case; so is its PRA freed there unless
-// `withPRAs` asks for it. Throws EZelvanError when a case was not prepared.
-// The PRAs are those of a one-thread run, bit for bit, whatever `jobs`. A
-// confirmation a case asks gets its default answer. False when the progress
-// reports a cancel (checked between blocks; the cases of the blocks before
-// were given).
+// threads (the calling thread among them), and gives each case to `sink` on
+// the calling thread in case order as soon as it and the cases before it
+// are done. The results are taken on the thread that calculated the case;
+// so is its PRA freed there unless `withPRAs` asks for it. Throws
+// EZelvanError when a case was not prepared. The PRAs are those of a
+// one-thread run, bit for bit, whatever `jobs`. A confirmation a case asks
+// gets its default answer. False when the progress reports a cancel (looked
+// at every 1,024 cases given; the cases given before stay given).
 bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jobs, TProgress* progress,
               const TCaseSink& sink, bool withPRAs = true);
 
