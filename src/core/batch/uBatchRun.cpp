@@ -238,11 +238,6 @@ std::unique_ptr<TPRA> TBatchRunner::Calculate(const TBatchCase& c) const {
   return pra;
 }
 
-std::unique_ptr<TPRA> TBatchRunner::Run(const TBatchCase& c) {
-  Prepare(c);
-  return Calculate(c);
-}
-
 int TBatchRunner::PesticideId(const TBatchCase& c) const {
   return PesticideIdOf(c.PeId.value_or(0));
 }

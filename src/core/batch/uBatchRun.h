@@ -99,8 +99,6 @@ class TBatchRunner {
   void PreparePesticide(long long given);
   // The case's calculated PRA; its pesticide must have been prepared.
   std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
-  // Both, one case at a time.
-  std::unique_ptr<TPRA> Run(const TBatchCase& c);
   // The pesticide id a prepared case's PRA holds, and the name of its
   // pesticide (empty when no pesticide has that id).
   int PesticideId(const TBatchCase& c) const;
