@@ -3,8 +3,10 @@
 #include "core/report/uValueText.h"
 
 #include <QLocale>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 QTextStream& TCommand::Out() {
@@ -81,5 +83,13 @@ int TCommand::Run(const QStringList& args) {
     format_ = parser.value(QStringLiteral("format"));
     if (!formats.contains(format_)) return Fail(2, QStringLiteral("unknown format \"%1\"").arg(format_));
   }
-  return Execute(parser);
+  const int code = Execute(parser);
+  // Output that could not be written (a full disk, /dev/full) is a failure,
+  // not a result: say so instead of ending as if all was printed.
+  Out().flush();
+  const bool written = Out().status() == QTextStream::Ok && std::fflush(stdout) == 0 && !std::ferror(stdout);
+  if (written) return code;
+  std::fprintf(stderr, "zelvan-cli: cannot write the output: %s; free space or write elsewhere\n",
+               std::strerror(errno ? errno : EIO));
+  return code == 0 ? 1 : code;
 }

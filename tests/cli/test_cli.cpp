@@ -764,3 +764,23 @@ TEST_F(Cli, JsonIsTheDocumentQtWritesWhateverTheTextsAndNumbers) {
       expectQtsText(Assess({"--pra", pra, "--pesticide", pesticide, "--format", "json"}),
                     QStringLiteral("assess --pra %1 --pesticide %2").arg(pra, pesticide));
 }
+
+// Output that cannot be written is a failure, for every way a command prints.
+TEST_F(Cli, AnOutputThatCannotBeWrittenFailsTheCommand) {
+  if (!QFileInfo::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+  const QString tavex = dir.filePath("tavex.sqlite");
+  ASSERT_TRUE(QFile::copy(ZELVAN_REFERENCE_DATABASES "/tavex-sample.sqlite", tavex));
+  const QStringList batch{"batch", "--main", main, "--ai", ai, "--pra", "#1", "--source", tavex, "--format"};
+  const QStringList runs[] = {{"assess", "--main", main, "--ai", ai, "--pra", "#1", "--format", "json"},
+                              batch + QStringList{"csv"},
+                              batch + QStringList{"json"},
+                              batch + QStringList{"text"}};
+  for (const QStringList& args : runs) {
+    QProcess p;
+    p.setStandardOutputFile("/dev/full");
+    p.start(ZELVAN_CLI, args);
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 1) << args.join(' ').toStdString();
+    EXPECT_TRUE(p.readAllStandardError().contains("cannot write the output")) << args.join(' ').toStdString();
+  }
+}
