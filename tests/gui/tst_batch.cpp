@@ -11,6 +11,7 @@
 #include "gui/batch/TBatchPage.h"
 #include "gui/batch/TBatchResults.h"
 #include "gui/batch/TBatchSummaryView.h"
+#include "gui/batch/TCaseFilterModel.h"
 #include "gui/report/uExportUI.h"
 #include "support/XlsDump.h"
 
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QStatusBar>
@@ -238,6 +240,98 @@ class TestBatch : public QObject, public TMainWindowFixture {
     grid.AddFilter(0, QStringLiteral("Maize"));
     QCOMPARE(grid.rowCount(), 3);
     QCOMPARE(grid.VisibleSourceRows(), std::vector<int>({0, 2, 4}));
+  }
+
+  // The case list shows the rows, in the order, that a QSortFilterProxyModel
+  // filtering every column without regard to case would, step by step: sorts
+  // with equal values (which keep the order of the sort before), texts that
+  // differ in case, undefined ratios, a filter, a group, and back.
+  void theCaseListFiltersAndSortsAsAProxyModelWould() {
+    // A case number, a crop and a ratio (infinite: undefined), as the results model gives them.
+    const struct {
+      const char* Crop;
+      double Ratio;
+    } rows[] = {{"Maize", 0.5}, {"apple", 2.0},    {"Apple", 0.5}, {"maize", qInf()}, {"Wheat", 2.0},
+                {"", 0.1},      {"Apple", qInf()}, {"wheat", 0.5}, {"Maize", 2.0},    {"apple", 0.1}};
+    QStandardItemModel source(10, 3);
+    for (int r = 0; r < 10; ++r) {
+      const auto set = [&](int column, const QString& text, const QVariant& order) {
+        auto* item = new QStandardItem(text);
+        item->setData(order, Qt::UserRole);
+        source.setItem(r, column, item);
+      };
+      set(0, QString::number(r + 1), r + 1);
+      set(1, QLatin1String(rows[r].Crop), QLatin1String(rows[r].Crop));
+      set(2, std::isinf(rows[r].Ratio) ? QStringLiteral("n.a.") : QString::number(rows[r].Ratio), rows[r].Ratio);
+    }
+    // The proxy the case list had: up by the case number is the source's order.
+    struct TReference : QSortFilterProxyModel {
+      std::vector<char> Group;
+      void sort(int column, Qt::SortOrder order) override {
+        QSortFilterProxyModel::sort(column == 0 && order == Qt::AscendingOrder ? -1 : column, order);
+      }
+      bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        if (!Group.empty() && !Group[static_cast<size_t>(row)]) return false;
+        return QSortFilterProxyModel::filterAcceptsRow(row, parent);
+      }
+    } reference;
+    reference.setSourceModel(&source);
+    reference.setSortRole(Qt::UserRole);
+    reference.setFilterKeyColumn(-1);
+    reference.setFilterCaseSensitivity(Qt::CaseInsensitive);
+    TCaseFilterModel shown;
+    shown.setSourceModel(&source);
+    const auto order = [](const QAbstractProxyModel& m) {
+      QList<int> order;
+      for (int r = 0; r < m.rowCount(); ++r)
+        order << m.mapToSource(m.index(r, 0)).row();
+      return order;
+    };
+    const std::vector<char> group = {1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    const struct {
+      const char* What;
+      std::function<void()> Reference, Shown;
+    } steps[] = {
+        {"up by number", [&] { reference.sort(0, Qt::AscendingOrder); }, [&] { shown.sort(0, Qt::AscendingOrder); }},
+        {"down by ratio", [&] { reference.sort(2, Qt::DescendingOrder); }, [&] { shown.sort(2, Qt::DescendingOrder); }},
+        {"up by crop", [&] { reference.sort(1, Qt::AscendingOrder); }, [&] { shown.sort(1, Qt::AscendingOrder); }},
+        {"up by ratio", [&] { reference.sort(2, Qt::AscendingOrder); }, [&] { shown.sort(2, Qt::AscendingOrder); }},
+        {"down by number", [&] { reference.sort(0, Qt::DescendingOrder); },
+         [&] { shown.sort(0, Qt::DescendingOrder); }},
+        {"filter", [&] { reference.setFilterFixedString("APP"); }, [&] { shown.SetFilterText("APP"); }},
+        {"down by crop", [&] { reference.sort(1, Qt::DescendingOrder); }, [&] { shown.sort(1, Qt::DescendingOrder); }},
+        {"a text of the ratio column", [&] { reference.setFilterFixedString("n.a"); },
+         [&] { shown.SetFilterText("n.a"); }},
+        {"no filter", [&] { reference.setFilterFixedString(""); }, [&] { shown.SetFilterText(""); }},
+        {"up by number again", [&] { reference.sort(0, Qt::AscendingOrder); },
+         [&] { shown.sort(0, Qt::AscendingOrder); }},
+        {"group",
+         [&] {
+           reference.Group = group;
+           reference.invalidate();
+         },
+         [&] { shown.SetRows(group); }},
+        {"group, down by ratio", [&] { reference.sort(2, Qt::DescendingOrder); },
+         [&] { shown.sort(2, Qt::DescendingOrder); }},
+        {"group, filter", [&] { reference.setFilterFixedString("maize"); }, [&] { shown.SetFilterText("maize"); }},
+    };
+    for (const auto& step : steps) {
+      step.Reference();
+      step.Shown();
+      const auto text = [](const QList<int>& rows) {
+        QStringList t;
+        for (int r : rows)
+          t << QString::number(r);
+        return t.join(' ');
+      };
+      QVERIFY2(order(shown) == order(reference),
+               qPrintable(QStringLiteral("%1: %2, not %3").arg(step.What, text(order(shown)), text(order(reference)))));
+    }
+    QCOMPARE(order(shown), QList<int>({3, 8, 0}));
+    QCOMPARE(shown.index(0, 1).data().toString(), QStringLiteral("maize"));
+    QCOMPARE(shown.headerData(1, Qt::Horizontal), source.headerData(1, Qt::Horizontal));
+    QCOMPARE(shown.mapFromSource(source.index(8, 2)), shown.index(1, 2));
+    QVERIFY(!shown.mapFromSource(source.index(2, 0)).isValid()); // not in the group
   }
 
   void theChartCountsEveryCaseOnceAtWholeSteps() {

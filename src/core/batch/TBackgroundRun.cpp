@@ -3,16 +3,17 @@
 #include "core/model/TPRA.h"
 
 TBackgroundRun::TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue,
-                               std::vector<TBatchCase> cases, int jobs)
+                               std::vector<TBatchCase> cases, int jobs, const std::vector<TSummaryKey>& summaryBy)
     : count_(static_cast<int>(cases.size())), cases_(std::make_shared<const std::vector<TBatchCase>>(std::move(cases))),
-      runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)) {
+      runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)), tally_(summaryBy) {
   runner_->Prepare(*cases_);
   thread_ = std::jthread([this, jobs] { Work(nullptr, jobs); });
 }
 
 TBackgroundRun::TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue, int count,
-                               std::function<std::vector<TBatchCase>()> build, int jobs)
-    : count_(count), runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)) {
+                               std::function<std::vector<TBatchCase>()> build, int jobs,
+                               const std::vector<TSummaryKey>& summaryBy)
+    : count_(count), runner_(std::make_shared<TBatchRunner>(data, choices, catalogue)), tally_(summaryBy) {
   thread_ = std::jthread([this, build = std::move(build), jobs] { Work(build, jobs); });
 }
 
@@ -33,12 +34,14 @@ void TBackgroundRun::Work(std::function<std::vector<TBatchCase>()> build, int jo
     }
     if (prepared) {
       results_.reserve(cases_->size());
+      tally_.Classes.reserve(cases_->size());
       // The results are taken, and the PRAs freed, on the threads that
       // calculate the cases.
       finished_ = RunCases(
           *runner_, *cases_, jobs, &progress_,
-          [this](int, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
+          [this](int index, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {
             results_.push_back(result);
+            tally_.Add((*cases_)[static_cast<size_t>(index)], result);
             for (TCaseMessage& m : messages)
               messages_.push_back(std::move(m));
           },
@@ -53,6 +56,7 @@ void TBackgroundRun::Work(std::function<std::vector<TBatchCase>()> build, int jo
   // A run that did not finish gives nothing but why it failed.
   if (!finished_) {
     results_ = {};
+    tally_ = TRunTally();
     messages_.swap(failure);
   }
   done_.store(true, std::memory_order_release);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchSummary.h"
 #include "core/report/TProgress.h"
 
 #include <atomic>
@@ -14,18 +15,20 @@
 // loaded there too, and the cases are calculated on threads of the run's own. The calling thread
 // looks at Position and Done when it likes (a window's timer), and takes
 // the finished run and the messages once Done. Each case's results are kept,
-// not its PRA. Destroying a run under way cancels
+// not its PRA; the run's thread tallies them as they come (TRunTally, with
+// the summary under `summaryBy`). Destroying a run under way cancels
 // it and waits for its threads.
 class TBackgroundRun {
  public:
   TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue, std::vector<TBatchCase> cases,
-                 int jobs);
+                 int jobs, const std::vector<TSummaryKey>& summaryBy = {});
   // The same for `count` cases that `build` makes on the run's thread (it
   // reads a source nothing changes meanwhile). The pesticides they name are
   // loaded on the calling thread, which owns the databases: the run asks,
   // and the caller's next PrepareIfAsked loads them.
   TBackgroundRun(Tdm& data, const TBatchChoices& choices, const TVariableList& catalogue, int count,
-                 std::function<std::vector<TBatchCase>()> build, int jobs);
+                 std::function<std::vector<TBatchCase>()> build, int jobs,
+                 const std::vector<TSummaryKey>& summaryBy = {});
   ~TBackgroundRun();
   TBackgroundRun(const TBackgroundRun&) = delete;
   TBackgroundRun& operator=(const TBackgroundRun&) = delete;
@@ -46,6 +49,8 @@ class TBackgroundRun {
   // Once Done: the run (nullptr unless Finished), and the messages of the cases in case order.
   std::shared_ptr<const TBatchRun> TakeRun();
   std::vector<TCaseMessage> TakeMessages() { return std::move(messages_); }
+  // Once Done and Finished: the tally of the cases' results.
+  TRunTally TakeTally() { return std::move(tally_); }
 
  private:
   // What the run's thread does: builds the cases when asked to, has their
@@ -64,6 +69,7 @@ class TBackgroundRun {
   // Written by the run's thread only, read by the caller after Done.
   std::vector<TCaseResult> results_;
   std::vector<TCaseMessage> messages_;
+  TRunTally tally_;
   bool finished_ = false;
   std::atomic<bool> done_{false};
   std::jthread thread_;

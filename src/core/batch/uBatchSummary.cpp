@@ -22,6 +22,19 @@ std::optional<int> Year(double value) {
 
 } // namespace
 
+TRunTally::TRunTally(const std::vector<TSummaryKey>& by) {
+  if (!by.empty()) Summary.emplace(by);
+}
+
+void TRunTally::Add(const TBatchCase& c, const TCaseResult& result) {
+  const TCaseClasses classes = CaseClasses(result);
+  Classes.push_back(classes);
+  for (int a = 0; a < AREA_COUNT; ++a)
+    ++Counts[a][classes[a]];
+  AnyArea = AnyArea || c.AreaHa.has_value();
+  if (Summary) Summary->Add(c, classes);
+}
+
 double RoundedAreaSum(double hectares) {
   return QString::number(hectares, 'g', 12).toDouble();
 }

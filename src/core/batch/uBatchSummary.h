@@ -88,6 +88,21 @@ class TBatchSummary {
   int cases_ = 0;
 };
 
+// What the views of a finished run show at once, gathered case by case as
+// the results come in (a run does it on its own thread, so that the window
+// does not wait for it when the run ends): each case's classes, the cases
+// per area and class, and the summary under one grouping.
+struct TRunTally {
+  // `by`: the grouping of the summary; none gathers no summary.
+  explicit TRunTally(const std::vector<TSummaryKey>& by = {});
+  void Add(const TBatchCase& c, const TCaseResult& result);
+  std::vector<TCaseClasses> Classes; // in case order
+  // Cases per area (HomeAreaOrder) and class (0 not calculated, 1 no risk .. 3 risk).
+  std::array<std::array<int, 4>, AREA_COUNT> Counts{};
+  bool AnyArea = false; // whether any case gives a treated area, even one the summary leaves out
+  std::optional<TBatchSummary> Summary;
+};
+
 // A sum of areas to twelve digits: every digit the parts give and none of
 // the rounding of their sum (70.9 ha, not 70.89999999999999).
 double RoundedAreaSum(double hectares);

@@ -510,7 +510,8 @@ void TBatchPage::RunBatch() {
   const TDataSet* source = data_.aqryAPSbatch;
   run_ = std::make_unique<TBackgroundRun>(
       data_, choices, manager_->Service->VariableList, count,
-      [source, columns, rows = std::move(rows)] { return BuildCases(*source, columns, rows); }, DefaultJobs());
+      [source, columns, rows = std::move(rows)] { return BuildCases(*source, columns, rows); }, DefaultJobs(),
+      results_->Summary()->Grouping());
   runTimer_->start(RunPollInterval);
 }
 
@@ -563,7 +564,7 @@ void TBatchPage::EndRun() {
   // The results at a glance, before the workbook is asked for; the grid
   // lets go of the last run's cases before they are freed.
   manager_->BatchRun = run->TakeRun();
-  results_->SetRun(manager_->BatchRun, edtASBFileName->text(), RunTitle(runChoices_));
+  results_->SetRun(manager_->BatchRun, run->TakeTally(), edtASBFileName->text(), RunTitle(runChoices_));
   pcASB->setCurrentWidget(results_);
   if (host_.StatusMessage) host_.StatusMessage(QStringLiteral("%1 cases run").arg(manager_->BatchRun->Count()));
   if (host_.RunFinished) host_.RunFinished();

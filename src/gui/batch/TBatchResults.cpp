@@ -1,6 +1,7 @@
 #include "gui/batch/TBatchResults.h"
 
 #include "gui/batch/TBatchSummaryView.h"
+#include "gui/batch/TCaseFilterModel.h"
 
 #include "core/batch/uBatchRun.h"
 #include "core/calc/uCalc.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
@@ -63,34 +63,6 @@ QColor ClassColour(int riskClass, bool strong) {
 }
 
 } // namespace
-
-// The case list's rows: those of one group of the summary, if one is
-// chosen, whose columns hold the filter text.
-class TCaseFilterModel : public QSortFilterProxyModel {
- public:
-  using QSortFilterProxyModel::QSortFilterProxyModel;
-  // One flag per source row; empty: every row.
-  void SetRows(std::vector<char> rows) {
-    rows_ = std::move(rows);
-    invalidateFilter();
-  }
-  bool Grouped() const { return !rows_.empty(); }
-  // The first column numbers the cases in source order: sorted up by it,
-  // the rows keep the source's order, without comparing every pair of a
-  // million cases.
-  void sort(int column, Qt::SortOrder order) override {
-    QSortFilterProxyModel::sort(column == 0 && order == Qt::AscendingOrder ? -1 : column, order);
-  }
-
- protected:
-  bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
-    if (!rows_.empty() && (row >= static_cast<int>(rows_.size()) || !rows_[row])) return false;
-    return QSortFilterProxyModel::filterAcceptsRow(row, parent);
-  }
-
- private:
-  std::vector<char> rows_;
-};
 
 int CaseAxisStep(int largest) {
   for (long long power = 1;; power *= 10)
@@ -215,9 +187,6 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   model_ = new TBatchResultsModel(this);
   proxy_ = new TCaseFilterModel(this);
   proxy_->setSourceModel(model_);
-  proxy_->setSortRole(Qt::UserRole);
-  proxy_->setFilterKeyColumn(-1);
-  proxy_->setFilterCaseSensitivity(Qt::CaseInsensitive);
   grid_ = new QTableView(casesPage);
   grid_->setObjectName(QStringLiteral("grdBatchResults"));
   grid_->setModel(proxy_);
@@ -231,7 +200,7 @@ TBatchResultsView::TBatchResultsView(QWidget* parent) : QWidget(parent) {
   // measuring a thousand rows a column holds the window up.
   grid_->horizontalHeader()->setResizeContentsPrecision(100);
   connect(filter_, &QLineEdit::textChanged, this, [this](const QString& text) {
-    proxy_->setFilterFixedString(text);
+    proxy_->SetFilterText(text);
     ShowCount();
   });
   connect(grid_, &QTableView::doubleClicked, this, [this](const QModelIndex& index) {
@@ -288,18 +257,16 @@ void TBatchResultsView::ShowGroup(const std::vector<TSummaryKey>& by, const QStr
   if (!by.empty()) tabs_->setCurrentIndex(0);
 }
 
-void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, const QString& source, const QString& title) {
+void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, TRunTally tally, const QString& source,
+                               const QString& title) {
   proxy_->SetRows({});
   group_->hide();
   allCases_->hide();
   shownCase_.reset();
   cases_ = run->SharedCases();
-  std::vector<TCaseClasses> classes;
-  classes.reserve(static_cast<size_t>(run->Count()));
-  for (int i = 0; i < run->Count(); ++i)
-    classes.push_back(CaseClasses(run->Result(i)));
-  model_->SetRun(std::move(run), classes);
-  summary_->SetRun(cases_, std::move(classes), title);
+  counts_.assign(tally.Counts.begin(), tally.Counts.end());
+  model_->SetRun(std::move(run), tally.Classes);
+  summary_->SetRun(cases_, std::move(tally.Classes), tally.AnyArea, std::move(tally.Summary), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());
   source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));
@@ -322,7 +289,8 @@ void TBatchResultsView::MarkPreviousSource() {
 void TBatchResultsView::UpdateChart() {
   auto* chart = new QChart;
   chart->setAnimationOptions(QChart::NoAnimation);
-  const std::vector<std::array<int, 4>> counts = model_->ClassCounts();
+  std::vector<std::array<int, 4>> counts = counts_;
+  counts.resize(6);
   // Bars across, one row per area: the area names stand one under another
   // and never run into each other, however large the text.
   auto* series = new QHorizontalStackedBarSeries(chart);

@@ -56,9 +56,10 @@ class TBatchResultsView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchResultsView(QWidget* parent = nullptr);
-  // The cases of a run on `source` and their results; `title` names the
-  // source, scheme and scenarios for the trend chart.
-  void SetRun(std::shared_ptr<const TBatchRun> run, const QString& source, const QString& title);
+  // The cases of a run on `source` and their results, tallied (TRunTally;
+  // its summary is shown if its grouping is the Summary view's); `title`
+  // names the source, scheme and scenarios for the trend chart.
+  void SetRun(std::shared_ptr<const TBatchRun> run, TRunTally tally, const QString& source, const QString& title);
   // Another source was opened: the cases shown are still those of the run
   // on the previous one, and say so.
   void MarkPreviousSource();
@@ -80,7 +81,8 @@ class TBatchResultsView : public QWidget {
   TBatchResultsModel* model_;
   TCaseFilterModel* proxy_;
   std::shared_ptr<const std::vector<TBatchCase>> cases_ = std::make_shared<std::vector<TBatchCase>>();
-  std::unique_ptr<TPRA> shownCase_; // the case whose results were opened last, calculated again
+  std::vector<std::array<int, 4>> counts_; // the chart's: cases per area and class
+  std::unique_ptr<TPRA> shownCase_;        // the case whose results were opened last, calculated again
   QTabWidget* tabs_;
   TBatchSummaryView* summary_;
   QLabel* group_;

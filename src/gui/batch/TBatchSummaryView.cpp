@@ -265,14 +265,13 @@ TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
 }
 
 void TBatchSummaryView::SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases, std::vector<TCaseClasses> classes,
-                               const QString& title) {
+                               bool anyArea, std::optional<TBatchSummary> summary, const QString& title) {
   cases_ = std::move(cases);
   classes_ = std::move(classes);
   classes_.resize(cases_->size());
   title_ = title;
-  hasArea_ = false;
-  for (const TBatchCase& c : *cases_)
-    hasArea_ = hasArea_ || c.AreaHa.has_value();
+  hasArea_ = anyArea;
+  summary_ = std::move(summary);
   Rebuild();
 }
 
@@ -292,6 +291,9 @@ void TBatchSummaryView::SetGrouping(const std::vector<TSummaryKey>& by) {
 }
 
 TSheetTable TBatchSummaryView::Table() const {
+  // The grid's summary is of the grouping chosen: Rebuild follows every choice.
+  if (summary_ && summary_->By() == Grouping())
+    return {QStringLiteral("summary"), summary_->TableColumns(), summary_->TableRows()};
   TBatchSummary summary(Grouping());
   for (size_t i = 0; i < cases_->size(); ++i)
     summary.Add((*cases_)[i], classes_[i]);
@@ -300,10 +302,13 @@ TSheetTable TBatchSummaryView::Table() const {
 
 void TBatchSummaryView::Rebuild() {
   shownBy_ = Grouping();
-  TBatchSummary summary(shownBy_);
-  for (size_t i = 0; i < cases_->size(); ++i)
-    summary.Add((*cases_)[i], classes_[i]);
-  model_->Set(shownBy_, summary.Groups(), hasArea_);
+  // A run gathers the summary of the grouping shown when it started.
+  if (!summary_ || summary_->By() != shownBy_) {
+    summary_.emplace(shownBy_);
+    for (size_t i = 0; i < cases_->size(); ++i)
+      summary_->Add((*cases_)[i], classes_[i]);
+  }
+  model_->Set(shownBy_, summary_->Groups(), hasArea_);
   grid_->resizeColumnsToContents();
   // The area filter names the column by position, which the grouping moves.
   proxy_->setFilterKeyColumn(static_cast<int>(shownBy_.size()));

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QChartView;
@@ -23,10 +24,12 @@ class TBatchSummaryView : public QWidget {
   Q_OBJECT
  public:
   explicit TBatchSummaryView(QWidget* parent = nullptr);
-  // The cases of a run with their classes, in the same order; `title` names
-  // the source, the application scheme and the scenarios.
-  void SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases, std::vector<TCaseClasses> classes,
-              const QString& title);
+  // The cases of a run with their classes, in the same order, whether any
+  // gives a treated area, and their summary if one was gathered (shown when
+  // its grouping is the one chosen); `title` names the source, the
+  // application scheme and the scenarios.
+  void SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases, std::vector<TCaseClasses> classes, bool anyArea,
+              std::optional<TBatchSummary> summary, const QString& title);
   std::vector<TSummaryKey> Grouping() const;
   void SetGrouping(const std::vector<TSummaryKey>& by);
   // The summary as the workbook's "summary" sheet holds it.
@@ -52,7 +55,8 @@ class TBatchSummaryView : public QWidget {
   std::vector<TCaseClasses> classes_;
   QString title_;
   bool hasArea_ = false;
-  std::vector<TSummaryKey> shownBy_; // the grouping the grid shows
+  std::vector<TSummaryKey> shownBy_;     // the grouping the grid shows
+  std::optional<TBatchSummary> summary_; // the summary the grid shows
 
   QComboBox* first_;
   QComboBox* second_;

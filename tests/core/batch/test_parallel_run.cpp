@@ -4,6 +4,7 @@
 #include "BatchFixture.h"
 #include "core/batch/TBackgroundRun.h"
 #include "core/batch/uBatchRun.h"
+#include "core/batch/uBatchSummary.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
@@ -13,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <cstring>
+#include <limits>
 #include <thread>
 
 namespace {
@@ -149,6 +151,66 @@ TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
 
   // Destroyed at once: it stops after the block in hand, and nothing is left running.
   { TBackgroundRun dropped(data, choices, manager.Service->VariableList, cases, 2); }
+}
+
+// The run's thread tallies the results as they come, for the window to
+// show at once: the classes, counts and summary are those worked out from
+// the finished run's results afterwards, for texts that differ only in case,
+// empty ones, cases without a year and areas missing, negative or infinite.
+TEST_F(BatchFixture, ABackgroundRunTalliesWhatTheFinishedRunGives) {
+  TPRA reference(manager.Service->VariableList);
+  LoadReference(reference);
+  const TBatchChoices choices = ChoicesOf(reference);
+  std::vector<TBatchCase> cases = PlainCases(2000);
+  const char* const crops[] = {"apple", "Apple", "", "Wheat", "wheat", "Apple"};
+  const std::optional<double> areas[] = {1.5, std::nullopt, -2.0, std::numeric_limits<double>::infinity(), 0.25};
+  for (size_t i = 0; i < cases.size(); ++i) {
+    cases[i].Crop = QLatin1String(crops[i % 6]);
+    if (i % 7 != 0) cases[i].Year = 2020 + static_cast<int>(i / 6 % 4);
+    cases[i].AreaHa = areas[i % 5];
+  }
+  const std::vector<TSummaryKey> by = {skCrop, skYear};
+  TBackgroundRun run(data, choices, manager.Service->VariableList, cases, 2, by);
+  while (!run.Done())
+    QThread::msleep(1);
+  ASSERT_TRUE(run.Finished());
+  const std::shared_ptr<const TBatchRun> finished = run.TakeRun();
+  TRunTally tally = run.TakeTally();
+
+  ASSERT_EQ(tally.Classes.size(), cases.size());
+  TBatchSummary summary(by);
+  std::array<std::array<int, 4>, AREA_COUNT> counts{};
+  for (int i = 0; i < finished->Count(); ++i) {
+    const TCaseClasses classes = CaseClasses(finished->Result(i));
+    ASSERT_EQ(tally.Classes[static_cast<size_t>(i)], classes) << "case " << i;
+    summary.Add(cases[static_cast<size_t>(i)], classes);
+    for (int a = 0; a < AREA_COUNT; ++a)
+      ++counts[a][classes[a]];
+  }
+  EXPECT_EQ(tally.Counts, counts);
+  EXPECT_TRUE(tally.AnyArea);
+  ASSERT_TRUE(tally.Summary);
+  EXPECT_EQ(tally.Summary->Cases(), 2000);
+  EXPECT_EQ(tally.Summary->TableColumns(), summary.TableColumns());
+  const std::vector<QVariantList> rows = summary.TableRows();
+  ASSERT_EQ(tally.Summary->TableRows(), rows);
+  // Not trivial: several groups, classes of more than one kind.
+  EXPECT_EQ(rows.size(), 5u * 5u * AREA_COUNT); // "", apple, Apple, wheat, Wheat; four years and "no date"
+  EXPECT_NE(counts[0][1] + counts[0][2] + counts[0][3], 0);
+
+  // Without a grouping, no summary; a cancelled run tallies nothing.
+  TBackgroundRun plain(data, choices, manager.Service->VariableList, cases, 2);
+  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, cases, 2, by);
+  cancelled.Cancel();
+  while (!plain.Done() || !cancelled.Done())
+    QThread::msleep(1);
+  const TRunTally plainTally = plain.TakeTally();
+  EXPECT_FALSE(plainTally.Summary);
+  EXPECT_EQ(plainTally.Classes, tally.Classes);
+  ASSERT_FALSE(cancelled.Finished());
+  const TRunTally none = cancelled.TakeTally();
+  EXPECT_TRUE(none.Classes.empty());
+  EXPECT_FALSE(none.Summary);
 }
 
 // The window's run builds its cases on the run's thread and asks for their
