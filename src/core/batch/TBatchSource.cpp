@@ -3,6 +3,7 @@
 #include "core/batch/uBiffReader.h"
 #include "core/batch/uMdbReader.h"
 #include "core/batch/uOpenXmlReader.h"
+#include "core/batch/uTavexCases.h"
 
 #include "core/base/TDialogs.h"
 #include "core/data/SqlTexts.h"
@@ -507,6 +508,14 @@ void StoreTable(Tdm& data, const TSourceTable& table, TProgress* progress, const
   if (!db.commit()) throw EDatabaseError(db.lastError().text());
 }
 
+// The cases of the Tavex applications on the source's connection: grouped
+// here where the applications allow, else by the statement.
+void OpenTavexCases(Tdm& data, TDataSet& source, TProgress* progress) {
+  if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
+  source.SetSQL(QLatin1String(Sql::TavexCases));
+  if (!AggregateTavexCases(QSqlDatabase::database(data.GetConnection(dkTavex), false), source)) source.Open();
+}
+
 } // namespace
 
 QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatchSourceKind kind, TProgress* progress) {
@@ -552,9 +561,7 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
         if (const QString missing = MissingTavexColumn(table.Columns); !missing.isEmpty())
           return QStringLiteral("Cannot read \"%1\": %2").arg(Native(path), missing);
         StoreTable(data, table, progress, QLatin1String(TAVEX_TABLE));
-        if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
-        source->SetSQL(QLatin1String(Sql::TavexCases));
-        source->Open();
+        OpenTavexCases(data, *source, progress);
         return QString();
       }
       if (!QFileInfo::exists(path))
@@ -575,9 +582,7 @@ QString OpenBatchSource(Tdm& data, TManager& manager, const QString& path, TBatc
         manager.TavexDatabaseName.clear();
         return QStringLiteral("Cannot connect to Tavex RDB \"%1\": %2").arg(Native(path), missing);
       }
-      if (progress) progress->SetStep(QStringLiteral("Aggregating the applications"));
-      source->SetSQL(QLatin1String(Sql::TavexCases));
-      source->Open();
+      OpenTavexCases(data, *source, progress);
       return QString();
     }
     return QStringLiteral("\"%1\" is not a batch source: choose %2.")

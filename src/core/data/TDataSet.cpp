@@ -42,19 +42,6 @@ const QString ProtectionField = QStringLiteral("readonly");
 // before the engine's first use in the process, hence before main.
 const bool EngineMemoryStatisticsOff = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0) == SQLITE_OK;
 
-// Whether the main database of the connection stores its texts as UTF-8.
-bool StoredAsUtf8(sqlite3* connection) {
-  sqlite3_stmt* statement = nullptr;
-  bool utf8 = false;
-  if (sqlite3_prepare_v2(connection, "PRAGMA main.encoding", -1, &statement, nullptr) == SQLITE_OK &&
-      sqlite3_step(statement) == SQLITE_ROW) {
-    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
-    utf8 = name && qstrcmp(name, "UTF-8") == 0;
-  }
-  sqlite3_finalize(statement);
-  return utf8;
-}
-
 // Reads the rows of `sql` on an SQLite connection straight into columns,
 // cell for cell what the driver gives (a whole number as qlonglong, a number
 // as double, a text, a blob as bytes, NULL as a null text; the field names
@@ -64,11 +51,7 @@ bool StoredAsUtf8(sqlite3* connection) {
 // (another driver, or numbers read as whole numbers).
 bool ReadSqliteColumns(const QSqlDatabase& db, const QString& sql, QStringList& fields,
                        std::vector<TCellColumn>& columns, int& count) {
-  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
-  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return false;
-  if (db.numericalPrecisionPolicy() != QSql::LowPrecisionDouble && db.numericalPrecisionPolicy() != QSql::HighPrecision)
-    return false;
-  sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+  sqlite3* connection = SqliteConnection(db);
   if (!connection) return false;
   // The driver's own words for a failure, with the engine's text and code.
   const auto fail = [&](sqlite3_stmt* statement, const char* what, QSqlError::ErrorType type, int code) {
@@ -819,4 +802,24 @@ QVariant TCellColumn::Value(size_t row) const {
     break;
   }
   return QVariant(QMetaType::fromType<QString>());
+}
+
+sqlite3* SqliteConnection(const QSqlDatabase& db) {
+  const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+  if (qstrcmp(handle.typeName(), "sqlite3*") != 0) return nullptr;
+  if (db.numericalPrecisionPolicy() != QSql::LowPrecisionDouble && db.numericalPrecisionPolicy() != QSql::HighPrecision)
+    return nullptr;
+  return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool StoredAsUtf8(sqlite3* connection) {
+  sqlite3_stmt* statement = nullptr;
+  bool utf8 = false;
+  if (sqlite3_prepare_v2(connection, "PRAGMA main.encoding", -1, &statement, nullptr) == SQLITE_OK &&
+      sqlite3_step(statement) == SQLITE_ROW) {
+    const auto* name = reinterpret_cast<const char*>(sqlite3_column_text(statement, 0));
+    utf8 = name && qstrcmp(name, "UTF-8") == 0;
+  }
+  sqlite3_finalize(statement);
+  return utf8;
 }

@@ -28,6 +28,14 @@ inline const QString ItemGoneMessage = QStringLiteral("The item no longer exists
 
 class QSqlDatabase;
 class QSqlError;
+struct sqlite3;
+
+// The SQLite connection under a database of Qt's SQLite driver, for reading
+// cells as the driver would give them; null for another driver or when the
+// driver is told to read numbers otherwise (as whole numbers, as texts).
+sqlite3* SqliteConnection(const QSqlDatabase& db);
+// Whether the main database of an SQLite connection stores its texts as UTF-8.
+bool StoredAsUtf8(sqlite3* connection);
 
 // The read-only cells of one field, by row, in a few bytes each rather than
 // a QVariant: NULL (read back as a null text, as the SQL driver gives it),

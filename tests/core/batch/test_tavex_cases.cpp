@@ -4,6 +4,7 @@
 // fills holds exactly those cells.
 #include "BatchFixture.h"
 #include "core/batch/TBatchSource.h"
+#include "core/batch/uTavexCases.h"
 #include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
 
@@ -66,6 +67,45 @@ TRows Query(const QString& path, const QString& sql) {
 // The same cell, a null text and an empty one told apart.
 bool Same(const QVariant& a, const QVariant& b) {
   return SameCell(a, b) && (a.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull());
+}
+
+// The cases of a file as the quick grouping reads them, unless it leaves the
+// file to the statement.
+struct TGrouped {
+  bool Taken = false;
+  bool Untouched = false; // the data set is as it was when it is left
+  TRows Cases;
+};
+TGrouped Group(const QString& path) {
+  TGrouped result;
+  {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grouped"));
+    db.setDatabaseName(path);
+    EXPECT_TRUE(db.open());
+    TDataSet cases;
+    result.Taken = AggregateTavexCases(db, cases);
+    result.Untouched = !cases.Active() && cases.FieldNames().isEmpty();
+    result.Cases.Fields = cases.FieldNames();
+    for (int r = 0; r < cases.RecordCount(); ++r) {
+      QVariantList row;
+      for (int f = 0; f < cases.FieldNames().size(); ++f)
+        row << cases.RowValue(r, f);
+      result.Cases.Rows.push_back(row);
+    }
+  }
+  QSqlDatabase::removeDatabase(QStringLiteral("grouped"));
+  return result;
+}
+
+// Every row and cell of `now` is that of `before`.
+void ExpectSameCases(const TRows& now, const TRows& before) {
+  ASSERT_EQ(now.Fields, before.Fields);
+  ASSERT_EQ(now.Rows.size(), before.Rows.size());
+  for (size_t r = 0; r < before.Rows.size(); ++r)
+    for (int f = 0; f < before.Fields.size(); ++f)
+      ASSERT_TRUE(Same(now.Rows[r][f], before.Rows[r][f]))
+          << r << "/" << before.Fields[f].toStdString() << ": " << Shown(now.Rows[r][f]).toStdString() << " not "
+          << Shown(before.Rows[r][f]).toStdString();
 }
 
 // Quantities that are numbers, texts that are numbers with blanks around
@@ -190,4 +230,126 @@ INSERT INTO FLOW_PESTICIDE_AI
       ASSERT_TRUE(Same(cases.RowValue(r, f), before.Rows[r][f]))
           << r << "/" << before.Fields[f].toStdString() << ": " << Shown(cases.RowValue(r, f)).toStdString() << " not "
           << Shown(before.Rows[r][f]).toStdString();
+}
+
+// Applications of plain types, grouped without the engine's sort: keys that
+// sort by their bytes (capitals first, a prefix before the longer text),
+// NULL and blob keys, sums of whole numbers past 2^53 and of fractions
+// added in the order stored, zero and missing areas, missing quantities,
+// ids and dates, dates the engine cannot read, and thousands of cases whose
+// applications lie far apart in the table, so that the engine sorts them in
+// several runs. Every cell is the statement's.
+TEST_F(BatchFixture, TavexCasesGroupedWithoutTheStatementAreItsCells) {
+  const TFixtureFile tavex(
+      R"SQL(
+CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME TEXT, AEID INTEGER, AECODE TEXT, LA, CROP1 TEXT, AIID INTEGER,
+  AINAME TEXT, AREAM2 REAL, AIQUANT, "DATE" TEXT);
+INSERT INTO FLOW_PESTICIDE_AI VALUES
+ ('a', 1, 'F', 'P1', 'Apple', 1, 'Glyphosate', 5000, 100, '2024-05-01'),
+ ('B', 2, 'F', 'P1', 'Apple', 1, 'Glyphosate', 5000, 2.5, '2024-05-11'),
+ ('A', 3, 'F', 'P1', 'Apple', 1, 'Glyphosate', 5000, 7, '2024-05-21 12:00'),
+ ('A', 4, 'F', 'P1', 'Apple', 1, 'Glyphosate', 5000, 9007199254740993, '2024-02-30'),
+ ('A', 5, 'F', 'P1', 'Apple', 1, 'Glyphosate', 5000, 1, ''),
+ ('', 6, '', '', '', -3, '', 0, 5, '2024-05-01'),
+ ('Zürich', NULL, 'F', x'00', 'Apple', 9223372036854775807, 'Glyphosate', 2500.5, NULL, NULL),
+ ('Zürich', NULL, 'F', x'00', 'Apple', 9223372036854775807, 'Glyphosate', 2500.5, NULL, '2024-5-1'),
+ (NULL, 8, NULL, NULL, NULL, NULL, NULL, NULL, 1.5, '2024-01-01'),
+ (NULL, 9, NULL, NULL, NULL, NULL, NULL, NULL, 2.25, '-0001-01-01'),
+ ('Loc', 10, 'F', x'4142', 'Apple', 2, 'Atrazine', 100, -1e308, '9999-12-31 23:59:59.999'),
+ ('Loc', 11, 'F', x'4142', 'Apple', 2, 'Atrazine', 100, -1e308, '2024-06-01'),
+ ('Loc', 12, 'F', x'4142', 'Apple', 2, 'Atrazine', 100, 3, '2024-06-01'),
+ ('Loc1', 13, 'F', 7, 'Apple', 2, 'Atrazine', 100, 0.1, '2024-06-01'),
+ ('Loc1', 14, 'F', 7, 'Apple', 2, 'Atrazine', 100, 0.2, '2024-06-01 10:00'),
+ ('Loc1', 15, 'F', 7, 'Apple', 2, 'Atrazine', 100, 0.3, '2024-06-01T10:00');
+INSERT INTO FLOW_PESTICIDE_AI
+  WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < 60000)
+  SELECT 'L' || (n % 4999 % 97), CASE WHEN n % 13 = 0 THEN NULL ELSE 100 + n END, 'F' || (n % 4999 / 97),
+    'P' || (n % 4999 % 7), 'Maize', 1 + n % 4999 % 3, 'Glyphosate', 5000 + (n % 4999 % 5) * 1000.5,
+    CASE WHEN n % 17 = 0 THEN NULL ELSE (n % 1000) / 7.0 + 0.1 END,
+    CASE WHEN n % 11 = 0 THEN NULL ELSE date('2024-03-01', '+' || (n % 60) || ' days') END
+  FROM c;
+)SQL",
+      "tavex.sqlite");
+  const TRows statement = Query(tavex.Path(), QLatin1String(Sql::TavexCases));
+  ASSERT_GT(statement.Rows.size(), 5000u);
+  const TGrouped grouped = Group(tavex.Path());
+  ASSERT_TRUE(grouped.Taken);
+  ExpectSameCases(grouped.Cases, statement);
+
+  ASSERT_EQ(Open(tavex.Path()), "");
+  const TDataSet& cases = *data.aqryAPSbatch;
+  TRows opened{cases.FieldNames(), {}};
+  for (int r = 0; r < cases.RecordCount(); ++r) {
+    QVariantList row;
+    for (int f = 0; f < cases.FieldNames().size(); ++f)
+      row << cases.RowValue(r, f);
+    opened.Rows.push_back(row);
+  }
+  ExpectSameCases(opened, statement);
+}
+
+// Applications the engine reads its own way are left to the statement, and
+// the batch source still holds exactly its cells.
+TEST_F(BatchFixture, TavexCasesTheGroupingLeavesToTheStatement) {
+  const QString table = QStringLiteral(
+      "CREATE TABLE FLOW_PESTICIDE_AI (LOC3NAME %1, AEID INTEGER, AECODE TEXT, LA, CROP1 TEXT, AIID, AINAME TEXT, "
+      "AREAM2, AIQUANT, \"DATE\");\n");
+  const QString rows = QStringLiteral("INSERT INTO FLOW_PESTICIDE_AI VALUES %1;\n");
+  const QString Text = QStringLiteral("TEXT");
+  const QString plain = QStringLiteral("('A', 1, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 2.5, '2024-05-01')");
+  const struct {
+    const char* What;
+    QString Sql;
+  } cases[] = {
+      {"a quantity as text", table.arg(Text) + rows.arg(plain + ", ('A', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', "
+                                                                "5000.0, '12', '2024-05-02')")},
+      {"a quantity as blob", table.arg(Text) + rows.arg(plain + ", ('A', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', "
+                                                                "5000.0, x'3534', '2024-05-02')")},
+      {"whole and fractional ids", table.arg(Text) + rows.arg(plain + ", ('B', 2, 'F', 'P', 'Apple', 1.5, "
+                                                                      "'Glyphosate', 5000.0, 1, '2024-05-02')")},
+      {"the same id whole and fractional",
+       table.arg(Text) + rows.arg(plain + ", ('A', 2, 'F', 'P', 'Apple', 1.0, 'Glyphosate', 5000.0, 1, "
+                                          "'2024-05-02')")},
+      {"a location compared without case",
+       table.arg(QStringLiteral("TEXT COLLATE NOCASE")) +
+           rows.arg(plain + ", ('a', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 1, '2024-05-02')")},
+      {"texts stored as UTF-16", "PRAGMA encoding = 'UTF-16le';\n" + table.arg(Text) + rows.arg(plain)},
+      {"a date as a day number",
+       table.arg(Text) + rows.arg(plain + ", ('A', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 1, 2460000.5)")},
+      {"an area as text", table.arg(Text) + rows.arg("('A', 1, 'F', 'P', 'Apple', 1, 'Glyphosate', '5000', 2.5, "
+                                                     "'2024-05-01')")},
+      {"a whole sum past the largest whole number",
+       table.arg(Text) + rows.arg("('A', 1, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 9223372036854775807, "
+                                  "'2024-05-01'), ('A', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 1, "
+                                  "'2024-05-02')")},
+      {"an area of -0", table.arg(Text) + rows.arg("('A', 1, 'F', 'P', 'Apple', 1, 'Glyphosate', -0.0, 2.5, "
+                                                   "'2024-05-01')")},
+      {"a location that is no UTF-8",
+       table.arg(Text) + rows.arg(plain + ", (CAST(x'ff41' AS TEXT), 2, 'F', 'P', 'Apple', 1, 'Glyphosate', "
+                                          "5000.0, 1, '2024-05-02')")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    const TFixtureFile tavex(c.Sql, "tavex.sqlite");
+    const TGrouped grouped = Group(tavex.Path());
+    EXPECT_FALSE(grouped.Taken);
+    EXPECT_TRUE(grouped.Untouched);
+
+    // An overflowing sum is the engine's failure, and reported as such.
+    if (QString(c.What).contains(QLatin1String("past the largest"))) {
+      EXPECT_TRUE(Open(tavex.Path()).contains(QLatin1String("integer overflow")));
+      continue;
+    }
+    const TRows statement = Query(tavex.Path(), QLatin1String(Sql::TavexCases));
+    ASSERT_EQ(Open(tavex.Path()), "");
+    const TDataSet& opened = *data.aqryAPSbatch;
+    TRows rowsOpened{opened.FieldNames(), {}};
+    for (int r = 0; r < opened.RecordCount(); ++r) {
+      QVariantList row;
+      for (int f = 0; f < opened.FieldNames().size(); ++f)
+        row << opened.RowValue(r, f);
+      rowsOpened.Rows.push_back(row);
+    }
+    ExpectSameCases(rowsOpened, statement);
+  }
 }
