@@ -1,6 +1,7 @@
 #include "core/batch/uTavexCases.h"
 
 #include "core/base/TDialogs.h"
+#include "core/data/SqlTexts.h"
 #include "core/data/TDataSet.h"
 #include "core/data/Tdm.h"
 
@@ -19,6 +20,7 @@
 #include <sqlite3.h>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -158,7 +160,9 @@ struct TStatement {
 
 // Whether every column read is a column of a table (not a view) compared
 // with the plain byte-wise collation, as the cases are grouped and ordered
-// here.
+// here, and whether the engine reads the applications in the order they are
+// stored (an index it reads them by would order a case's quantities
+// otherwise).
 bool PlainColumns(sqlite3* connection) {
   const QByteArray table(TAVEX_TABLE);
   for (const char* column : {"LOC3NAME", "AECODE", "LA", "CROP1", "AIID", "AINAME", "AREAM2", "DATE"}) {
@@ -168,100 +172,155 @@ bool PlainColumns(sqlite3* connection) {
       return false;
     if (collation && sqlite3_stricmp(collation, "BINARY") != 0) return false;
   }
+  TStatement plan;
+  const QByteArray explain = "EXPLAIN QUERY PLAN " + QByteArray(Sql::TavexCases);
+  if (sqlite3_prepare_v2(connection, explain.constData(), -1, &plan.Handle, nullptr) != SQLITE_OK) return false;
+  int step;
+  while ((step = sqlite3_step(plan.Handle)) == SQLITE_ROW) {
+    const auto* detail = reinterpret_cast<const char*>(sqlite3_column_text(plan.Handle, 3));
+    if (!detail || std::strstr(detail, "INDEX")) return false;
+  }
+  return step == SQLITE_DONE;
+}
+
+// The applications read so far, grouped into cases.
+class TGrouping {
+ public:
+  enum TOutcome { oRead, oDeclined, oFailed };
+  // Reads the applications `scan` gives (the columns of ScanSql). With
+  // `later`, the quantities are kept in their order instead of summed: they
+  // follow those of another grouping, which takes them over by Merge.
+  // oDeclined where the applications are left to the statement, oFailed
+  // (with the step's code) where the engine failed.
+  TOutcome ReadRows(sqlite3_stmt* scan, bool later);
+  int FailedStep = SQLITE_OK;
+  // Takes over the cases of `later`, read after this grouping's; false
+  // where the statement takes over.
+  bool Merge(const TGrouping& later);
+  // Whether a key column holds both whole and fractional numbers, which the
+  // engine groups together (1 with 1.0) and shows either.
+  bool MixedKeys() const {
+    for (int k = 0; k < KeyCount; ++k)
+      if (whole_[k] && fractional_[k]) return true;
+    return false;
+  }
+
+  std::string Keys; // every case's key, one after the other
+  std::vector<TGroup> Groups;
+  std::vector<std::string_view> Dates; // by number; the texts live in dateNumbers_
+
+ private:
+  std::size_t FindOrAdd(std::string_view key);
+  int DateNumber(std::string_view text);
+  bool AddQuantity(TGroup& g, int type, std::int64_t whole, double fractional);
+  std::vector<std::uint64_t> buckets_ = std::vector<std::uint64_t>(1 << 16); // the cases by their keys' hashes
+  std::unordered_map<std::string, int, TTextHash, std::equal_to<>> dateNumbers_;
+  bool whole_[KeyCount] = {}, fractional_[KeyCount] = {};
+  // A later grouping's quantities, in the order read.
+  struct TQuantity {
+    std::uint32_t Group;
+    int Type;
+    std::int64_t Whole;
+    double Fractional;
+  };
+  std::vector<TQuantity> quantities_;
+};
+
+std::size_t TGrouping::FindOrAdd(std::string_view key) {
+  const std::size_t hash = std::hash<std::string_view>()(key);
+  // A bucket holds the case's number + 1 and the top of its key's hash,
+  // so that a look-up reads no case but the one it finds.
+  const std::uint64_t top = hash & 0xffffffff00000000u;
+  std::size_t mask = buckets_.size() - 1;
+  std::size_t at = hash & mask;
+  for (; buckets_[at] != 0; at = (at + 1) & mask) {
+    if ((buckets_[at] & 0xffffffff00000000u) != top) continue;
+    const TGroup& g = Groups[(buckets_[at] & 0xffffffffu) - 1];
+    if (g.KeySize == key.size() && std::memcmp(Keys.data() + g.Key, key.data(), key.size()) == 0)
+      return (buckets_[at] & 0xffffffffu) - 1;
+  }
+  TGroup g;
+  g.Key = Keys.size();
+  g.KeySize = static_cast<std::uint32_t>(key.size());
+  Keys += key;
+  Groups.push_back(g);
+  buckets_[at] = top | Groups.size();
+  if (Groups.size() * 2 > buckets_.size()) {
+    std::vector<std::uint64_t> more(buckets_.size() * 2);
+    mask = more.size() - 1;
+    for (const std::uint64_t bucket : buckets_) {
+      if (bucket == 0) continue;
+      const TGroup& moved = Groups[(bucket & 0xffffffffu) - 1];
+      std::size_t to = std::hash<std::string_view>()(std::string_view(Keys.data() + moved.Key, moved.KeySize)) & mask;
+      while (more[to] != 0)
+        to = (to + 1) & mask;
+      more[to] = bucket;
+    }
+    buckets_.swap(more);
+  }
+  return Groups.size() - 1;
+}
+
+int TGrouping::DateNumber(std::string_view text) {
+  auto known = dateNumbers_.find(text);
+  if (known == dateNumbers_.end()) {
+    known = dateNumbers_.emplace(std::string(text), static_cast<int>(Dates.size())).first;
+    Dates.push_back(known->first);
+  }
+  return known->second;
+}
+
+bool TGrouping::AddQuantity(TGroup& g, int type, std::int64_t whole, double fractional) {
+  ++g.Quantities;
+  if (type == SQLITE_INTEGER) {
+    g.RealSum += static_cast<double>(whole);
+    // A whole-number sum that overflows is the statement's error to report.
+    return g.Fractional || !__builtin_add_overflow(g.WholeSum, whole, &g.WholeSum);
+  }
+  g.RealSum += fractional;
+  g.Fractional = true;
   return true;
 }
 
-} // namespace
-
-bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases) {
-  sqlite3* connection = SqliteConnection(db);
-  if (!connection || !StoredAsUtf8(connection) || !PlainColumns(connection)) return false;
-  // The engine's failure, in the driver's words.
-  const auto fail = [&](const char* what, int code) {
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
-    throw EDatabaseError(
-        DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
-  };
-  TStatement scan;
-  if (sqlite3_prepare_v2(connection, ScanSql.toUtf8().constData(), -1, &scan.Handle, nullptr) != SQLITE_OK)
-    return false; // the statement then says what is wrong
-
-  std::string keys; // every case's key, one after the other
-  std::vector<TGroup> groups;
-  std::vector<std::uint64_t> buckets(1 << 16); // the cases by their keys' hashes
-  std::unordered_map<std::string, int, TTextHash, std::equal_to<>> dateNumbers;
-  std::vector<std::string_view> dates;
-  bool whole[KeyCount] = {}, fractional[KeyCount] = {};
+TGrouping::TOutcome TGrouping::ReadRows(sqlite3_stmt* scan, bool later) {
   std::string key;
-  // The number of the case of `key`, a new one if none has it yet.
-  const auto FindOrAdd = [&]() -> std::size_t {
-    const std::size_t hash = std::hash<std::string_view>()(key);
-    // A bucket holds the case's number + 1 and the top of its key's hash,
-    // so that a look-up reads no case but the one it finds.
-    const std::uint64_t top = hash & 0xffffffff00000000u;
-    std::size_t mask = buckets.size() - 1;
-    std::size_t at = hash & mask;
-    for (; buckets[at] != 0; at = (at + 1) & mask) {
-      if ((buckets[at] & 0xffffffff00000000u) != top) continue;
-      const TGroup& g = groups[(buckets[at] & 0xffffffffu) - 1];
-      if (g.KeySize == key.size() && std::memcmp(keys.data() + g.Key, key.data(), key.size()) == 0)
-        return (buckets[at] & 0xffffffffu) - 1;
-    }
-    TGroup g;
-    g.Key = keys.size();
-    g.KeySize = static_cast<std::uint32_t>(key.size());
-    keys += key;
-    groups.push_back(g);
-    buckets[at] = top | groups.size();
-    if (groups.size() * 2 > buckets.size()) {
-      std::vector<std::uint64_t> more(buckets.size() * 2);
-      mask = more.size() - 1;
-      for (const std::uint64_t bucket : buckets) {
-        if (bucket == 0) continue;
-        const TGroup& moved = groups[(bucket & 0xffffffffu) - 1];
-        std::size_t to = std::hash<std::string_view>()(std::string_view(keys.data() + moved.Key, moved.KeySize)) & mask;
-        while (more[to] != 0)
-          to = (to + 1) & mask;
-        more[to] = bucket;
-      }
-      buckets.swap(more);
-    }
-    return groups.size() - 1;
-  };
   std::size_t last = 0; // the case of the application before
   for (;;) {
-    const int step = sqlite3_step(scan.Handle);
-    if (step == SQLITE_DONE) break;
-    if (step != SQLITE_ROW) fail("Unable to fetch row", step);
+    const int step = sqlite3_step(scan);
+    if (step == SQLITE_DONE) return oRead;
+    if (step != SQLITE_ROW) {
+      FailedStep = step;
+      return oFailed;
+    }
     key.clear();
     for (int k = 0; k < KeyCount; ++k) {
-      switch (sqlite3_column_type(scan.Handle, k)) {
+      switch (sqlite3_column_type(scan, k)) {
       case SQLITE_NULL:
         key += tNull;
         break;
       case SQLITE_INTEGER: {
-        const std::int64_t value = sqlite3_column_int64(scan.Handle, k);
-        whole[k] = true;
+        const std::int64_t value = sqlite3_column_int64(scan, k);
+        whole_[k] = true;
         key += tWhole;
         key.append(reinterpret_cast<const char*>(&value), sizeof value);
         break;
       }
       case SQLITE_FLOAT: {
-        const double value = sqlite3_column_double(scan.Handle, k);
+        const double value = sqlite3_column_double(scan, k);
         // The engine groups -0 with 0; which of the two it shows is its own.
-        if (value == 0 && std::signbit(value)) return false;
-        fractional[k] = true;
+        if (value == 0 && std::signbit(value)) return oDeclined;
+        fractional_[k] = true;
         key += tReal;
         key.append(reinterpret_cast<const char*>(&value), sizeof value);
         break;
       }
       default: {
         // An area as text is a number to the engine's arithmetic.
-        if (k == AreaKey) return false;
-        const bool text = sqlite3_column_type(scan.Handle, k) == SQLITE_TEXT;
+        if (k == AreaKey) return oDeclined;
+        const bool text = sqlite3_column_type(scan, k) == SQLITE_TEXT;
         const void* bytes =
-            text ? static_cast<const void*>(sqlite3_column_text(scan.Handle, k)) : sqlite3_column_blob(scan.Handle, k);
-        const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(scan.Handle, k));
+            text ? static_cast<const void*>(sqlite3_column_text(scan, k)) : sqlite3_column_blob(scan, k);
+        const auto size = static_cast<std::uint32_t>(sqlite3_column_bytes(scan, k));
         key += text ? tText : tBlob;
         key.append(reinterpret_cast<const char*>(&size), sizeof size);
         key.append(static_cast<const char*>(bytes), size);
@@ -270,53 +329,140 @@ bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases) {
     }
     // The case of the key, or a new one. Applications of a case stored one
     // after another need no look-up.
-    if (last >= groups.size() || groups[last].KeySize != key.size() ||
-        std::memcmp(keys.data() + groups[last].Key, key.data(), key.size()) != 0)
-      last = FindOrAdd();
-    TGroup& g = groups[last];
+    if (last >= Groups.size() || Groups[last].KeySize != key.size() ||
+        std::memcmp(Keys.data() + Groups[last].Key, key.data(), key.size()) != 0)
+      last = FindOrAdd(key);
+    TGroup& g = Groups[last];
 
-    switch (sqlite3_column_type(scan.Handle, cQuantity)) {
+    switch (const int type = sqlite3_column_type(scan, cQuantity)) {
     case SQLITE_NULL:
       break;
-    case SQLITE_INTEGER: {
-      const std::int64_t value = sqlite3_column_int64(scan.Handle, cQuantity);
-      ++g.Quantities;
-      g.RealSum += static_cast<double>(value);
-      // A whole-number sum that overflows is the statement's error to report.
-      if (!g.Fractional && __builtin_add_overflow(g.WholeSum, value, &g.WholeSum)) return false;
+    case SQLITE_INTEGER:
+    case SQLITE_FLOAT: {
+      const std::int64_t whole = type == SQLITE_INTEGER ? sqlite3_column_int64(scan, cQuantity) : 0;
+      const double fractional = type == SQLITE_FLOAT ? sqlite3_column_double(scan, cQuantity) : 0;
+      if (later)
+        quantities_.push_back({static_cast<std::uint32_t>(last), type, whole, fractional});
+      else if (!AddQuantity(g, type, whole, fractional))
+        return oDeclined;
       break;
     }
-    case SQLITE_FLOAT:
-      ++g.Quantities;
-      g.RealSum += sqlite3_column_double(scan.Handle, cQuantity);
-      g.Fractional = true;
-      break;
     default:
-      return false; // a quantity as text is checked and converted by the statement
+      return oDeclined; // a quantity as text is checked and converted by the statement
     }
-    if (sqlite3_column_type(scan.Handle, cApplication) != SQLITE_NULL) ++g.Applications;
-    switch (sqlite3_column_type(scan.Handle, cDate)) {
+    if (sqlite3_column_type(scan, cApplication) != SQLITE_NULL) ++g.Applications;
+    switch (sqlite3_column_type(scan, cDate)) {
     case SQLITE_NULL:
       break;
     case SQLITE_TEXT: {
-      const std::string_view text(reinterpret_cast<const char*>(sqlite3_column_text(scan.Handle, cDate)),
-                                  static_cast<std::size_t>(sqlite3_column_bytes(scan.Handle, cDate)));
-      auto known = dateNumbers.find(text);
-      if (known == dateNumbers.end()) {
-        known = dateNumbers.emplace(std::string(text), static_cast<int>(dates.size())).first;
-        dates.push_back(known->first);
-      }
-      const int date = known->second;
-      if (g.FirstDate < 0 || dates[date] < dates[g.FirstDate]) g.FirstDate = date;
-      if (g.LastDate < 0 || dates[g.LastDate] < dates[date]) g.LastDate = date;
+      const int date = DateNumber(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(scan, cDate)),
+                                                   static_cast<std::size_t>(sqlite3_column_bytes(scan, cDate))));
+      if (g.FirstDate < 0 || Dates[date] < Dates[g.FirstDate]) g.FirstDate = date;
+      if (g.LastDate < 0 || Dates[g.LastDate] < Dates[date]) g.LastDate = date;
       break;
     }
     default:
-      return false; // a date as a number means a day number to the engine
+      return oDeclined; // a date as a number means a day number to the engine
     }
   }
-  for (int k = 0; k < KeyCount; ++k)
-    if (whole[k] && fractional[k]) return false; // the engine groups 1 with 1.0 and shows either
+}
+
+bool TGrouping::Merge(const TGrouping& later) {
+  for (int k = 0; k < KeyCount; ++k) {
+    whole_[k] = whole_[k] || later.whole_[k];
+    fractional_[k] = fractional_[k] || later.fractional_[k];
+  }
+  std::vector<std::uint32_t> into(later.Groups.size());
+  for (std::size_t i = 0; i < later.Groups.size(); ++i) {
+    const TGroup& from = later.Groups[i];
+    into[i] = static_cast<std::uint32_t>(FindOrAdd(std::string_view(later.Keys.data() + from.Key, from.KeySize)));
+    TGroup& g = Groups[into[i]];
+    g.Applications += from.Applications;
+    if (from.FirstDate >= 0) {
+      const int first = DateNumber(later.Dates[from.FirstDate]), last = DateNumber(later.Dates[from.LastDate]);
+      if (g.FirstDate < 0 || Dates[first] < Dates[g.FirstDate]) g.FirstDate = first;
+      if (g.LastDate < 0 || Dates[g.LastDate] < Dates[last]) g.LastDate = last;
+    }
+  }
+  // The sums go on in the order the quantities are stored.
+  for (const TQuantity& q : later.quantities_)
+    if (!AddQuantity(Groups[into[q.Group]], q.Type, q.Whole, q.Fractional)) return false;
+  return true;
+}
+
+// The applications of the Tavex table grouped into cases: the first half of
+// a large file on this connection and the second half at once on a
+// connection of its own, else the whole table here. False where the
+// statement takes over; engine failures on this connection raise.
+bool GroupApplications(const QSqlDatabase& db, sqlite3* connection, TGrouping& grouping, std::int64_t halvesFrom) {
+  const auto fail = [&](const char* what, int code) {
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
+    throw EDatabaseError(
+        DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
+  };
+  // Where the halves part: reading on two cores pays off from a few hundred
+  // thousand applications, and only a file can be read by a second connection.
+  std::optional<std::int64_t> middle;
+  const char* file = sqlite3_db_filename(connection, "main");
+  if (file && *file) {
+    TStatement bounds;
+    const QByteArray sql = ScanSql.toUtf8().replace("SELECT LOC3NAME, AECODE, LA, CROP1, AIID, AINAME, AREAM2, "
+                                                    "AIQUANT, AEID, \"DATE\"",
+                                                    "SELECT min(rowid), max(rowid)");
+    if (sqlite3_prepare_v2(connection, sql.constData(), -1, &bounds.Handle, nullptr) == SQLITE_OK &&
+        sqlite3_step(bounds.Handle) == SQLITE_ROW && sqlite3_column_type(bounds.Handle, 0) == SQLITE_INTEGER) {
+      const std::int64_t low = sqlite3_column_int64(bounds.Handle, 0), high = sqlite3_column_int64(bounds.Handle, 1);
+      if (high - low >= halvesFrom) middle = low + (high - low) / 2;
+    }
+  }
+  TStatement scan;
+  const QByteArray first = ScanSql.toUtf8() + (middle ? " WHERE rowid <= ?1" : "");
+  if (sqlite3_prepare_v2(connection, first.constData(), -1, &scan.Handle, nullptr) != SQLITE_OK)
+    return false; // the statement then says what is wrong
+  if (middle) sqlite3_bind_int64(scan.Handle, 1, *middle);
+  if (!middle) {
+    const TGrouping::TOutcome read = grouping.ReadRows(scan.Handle, false);
+    if (read == TGrouping::oFailed) fail("Unable to fetch row", grouping.FailedStep);
+    return read == TGrouping::oRead;
+  }
+  TGrouping later;
+  bool laterRead = false;
+  std::jthread second([&] {
+    sqlite3* own = nullptr;
+    TStatement rest;
+    const QByteArray sql = ScanSql.toUtf8() + " WHERE rowid > ?1";
+    if (sqlite3_open_v2(file, &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+        sqlite3_busy_timeout(own, 5000) == SQLITE_OK &&
+        sqlite3_prepare_v2(own, sql.constData(), -1, &rest.Handle, nullptr) == SQLITE_OK &&
+        sqlite3_bind_int64(rest.Handle, 1, *middle) == SQLITE_OK)
+      laterRead = later.ReadRows(rest.Handle, true) == TGrouping::oRead;
+    sqlite3_finalize(rest.Handle);
+    rest.Handle = nullptr;
+    sqlite3_close(own);
+  });
+  const TGrouping::TOutcome read = grouping.ReadRows(scan.Handle, false);
+  second.join();
+  if (read == TGrouping::oFailed) fail("Unable to fetch row", grouping.FailedStep);
+  // A second half that could not be read is the statement's to read and report.
+  return read == TGrouping::oRead && laterRead && grouping.Merge(later);
+}
+
+} // namespace
+
+bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t halvesFrom) {
+  sqlite3* connection = SqliteConnection(db);
+  if (!connection || !StoredAsUtf8(connection) || !PlainColumns(connection)) return false;
+  // The engine's failure, in the driver's words.
+  const auto fail = [&](const char* what, int code) {
+    const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
+    throw EDatabaseError(
+        DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
+  };
+  TGrouping grouping;
+  if (!GroupApplications(db, connection, grouping, halvesFrom) || grouping.MixedKeys()) return false;
+  const std::string& keys = grouping.Keys;
+  const std::vector<TGroup>& groups = grouping.Groups;
+  const std::vector<std::string_view>& dates = grouping.Dates;
 
   // Each date's day number and year, as the engine works them out.
   TStatement day;

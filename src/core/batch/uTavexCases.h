@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 class QSqlDatabase;
 class TDataSet;
 
@@ -13,4 +15,6 @@ class TDataSet;
 // number or date text, keys of a column both whole and fractional, a
 // collation other than the plain one, another text encoding, a view): the
 // caller then runs the statement. Engine failures raise EDatabaseError.
-bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases);
+// A file of `halvesFrom` applications or more is read in two halves at once,
+// the second on a connection of its own.
+bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t halvesFrom = 400000);

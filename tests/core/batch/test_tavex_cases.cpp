@@ -76,14 +76,14 @@ struct TGrouped {
   bool Untouched = false; // the data set is as it was when it is left
   TRows Cases;
 };
-TGrouped Group(const QString& path) {
+TGrouped Group(const QString& path, std::int64_t halvesFrom = 400000) {
   TGrouped result;
   {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("grouped"));
     db.setDatabaseName(path);
     EXPECT_TRUE(db.open());
     TDataSet cases;
-    result.Taken = AggregateTavexCases(db, cases);
+    result.Taken = AggregateTavexCases(db, cases, halvesFrom);
     result.Untouched = !cases.Active() && cases.FieldNames().isEmpty();
     result.Cases.Fields = cases.FieldNames();
     for (int r = 0; r < cases.RecordCount(); ++r) {
@@ -272,9 +272,14 @@ INSERT INTO FLOW_PESTICIDE_AI
       "tavex.sqlite");
   const TRows statement = Query(tavex.Path(), QLatin1String(Sql::TavexCases));
   ASSERT_GT(statement.Rows.size(), 5000u);
-  const TGrouped grouped = Group(tavex.Path());
-  ASSERT_TRUE(grouped.Taken);
-  ExpectSameCases(grouped.Cases, statement);
+  // Read whole, and in two halves at once whose cases' quantities lie on
+  // both sides of the middle.
+  for (const std::int64_t halvesFrom : {400000, 1000}) {
+    SCOPED_TRACE(halvesFrom);
+    const TGrouped grouped = Group(tavex.Path(), halvesFrom);
+    ASSERT_TRUE(grouped.Taken);
+    ExpectSameCases(grouped.Cases, statement);
+  }
 
   ASSERT_EQ(Open(tavex.Path()), "");
   const TDataSet& cases = *data.aqryAPSbatch;
@@ -313,6 +318,9 @@ TEST_F(BatchFixture, TavexCasesTheGroupingLeavesToTheStatement) {
       {"a location compared without case",
        table.arg(QStringLiteral("TEXT COLLATE NOCASE")) +
            rows.arg(plain + ", ('a', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 1, '2024-05-02')")},
+      {"an index the engine reads the applications by",
+       table.arg(Text) + rows.arg(plain) +
+           "CREATE INDEX byCase ON FLOW_PESTICIDE_AI (LOC3NAME, AECODE, LA, CROP1, AIID, AINAME, AREAM2);\n"},
       {"texts stored as UTF-16", "PRAGMA encoding = 'UTF-16le';\n" + table.arg(Text) + rows.arg(plain)},
       {"a date as a day number",
        table.arg(Text) + rows.arg(plain + ", ('A', 2, 'F', 'P', 'Apple', 1, 'Glyphosate', 5000.0, 1, 2460000.5)")},
