@@ -70,7 +70,8 @@ int CaseAxisStep(int largest) {
       if (factor * power * 5 >= largest) return static_cast<int>(factor * power);
 }
 
-void TBatchResultsModel::SetRun(std::shared_ptr<const TBatchRun> run, std::vector<TCaseClasses> classes) {
+void TBatchResultsModel::SetRun(std::shared_ptr<const TBatchRun> run,
+                                std::shared_ptr<const std::vector<TCaseClasses>> classes) {
   beginResetModel();
   run_ = std::move(run);
   classes_ = std::move(classes);
@@ -142,7 +143,7 @@ QVariant TBatchResultsModel::headerData(int section, Qt::Orientation orientation
 
 std::vector<std::array<int, 4>> TBatchResultsModel::ClassCounts() const {
   std::vector<std::array<int, 4>> counts(6, std::array<int, 4>{});
-  for (const TCaseClasses& classes : classes_)
+  for (const TCaseClasses& classes : *classes_)
     for (int a = 0; a < 6; ++a)
       ++counts[a][classes[a]];
   return counts;
@@ -265,8 +266,11 @@ void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, TRunTally t
   shownCase_.reset();
   cases_ = run->SharedCases();
   counts_.assign(tally.Counts.begin(), tally.Counts.end());
-  model_->SetRun(std::move(run), tally.Classes);
-  summary_->SetRun(cases_, std::move(tally.Classes), tally.AnyArea, std::move(tally.Summary), title);
+  // One list of the classes for the case list and the summary: a million
+  // cases' are 24 MB.
+  const auto classes = std::make_shared<const std::vector<TCaseClasses>>(std::move(tally.Classes));
+  model_->SetRun(std::move(run), classes);
+  summary_->SetRun(cases_, classes, tally.AnyArea, std::move(tally.Summary), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());
   source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));

@@ -30,7 +30,7 @@ class TBatchResultsModel : public QAbstractTableModel {
  public:
   using QAbstractTableModel::QAbstractTableModel;
   // The run and each case's class per area (CaseClasses), in case order.
-  void SetRun(std::shared_ptr<const TBatchRun> run, std::vector<TCaseClasses> classes);
+  void SetRun(std::shared_ptr<const TBatchRun> run, std::shared_ptr<const std::vector<TCaseClasses>> classes);
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -45,7 +45,7 @@ class TBatchResultsModel : public QAbstractTableModel {
 
  private:
   std::shared_ptr<const TBatchRun> run_;
-  std::vector<TCaseClasses> classes_;
+  std::shared_ptr<const std::vector<TCaseClasses>> classes_ = std::make_shared<std::vector<TCaseClasses>>();
 };
 
 // The Results tab of the batch page: the cases with their ratios, sortable

@@ -264,11 +264,16 @@ TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
   Rebuild();
 }
 
-void TBatchSummaryView::SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases, std::vector<TCaseClasses> classes,
-                               bool anyArea, std::optional<TBatchSummary> summary, const QString& title) {
+void TBatchSummaryView::SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases,
+                               std::shared_ptr<const std::vector<TCaseClasses>> classes, bool anyArea,
+                               std::optional<TBatchSummary> summary, const QString& title) {
   cases_ = std::move(cases);
   classes_ = std::move(classes);
-  classes_.resize(cases_->size());
+  if (classes_->size() != cases_->size()) {
+    auto all = std::make_shared<std::vector<TCaseClasses>>(*classes_);
+    all->resize(cases_->size());
+    classes_ = std::move(all);
+  }
   title_ = title;
   hasArea_ = anyArea;
   summary_ = std::move(summary);
@@ -296,7 +301,7 @@ TSheetTable TBatchSummaryView::Table() const {
     return {QStringLiteral("summary"), summary_->TableColumns(), summary_->TableRows()};
   TBatchSummary summary(Grouping());
   for (size_t i = 0; i < cases_->size(); ++i)
-    summary.Add((*cases_)[i], classes_[i]);
+    summary.Add((*cases_)[i], (*classes_)[i]);
   return {QStringLiteral("summary"), summary.TableColumns(), summary.TableRows()};
 }
 
@@ -306,7 +311,7 @@ void TBatchSummaryView::Rebuild() {
   if (!summary_ || summary_->By() != shownBy_) {
     summary_.emplace(shownBy_);
     for (size_t i = 0; i < cases_->size(); ++i)
-      summary_->Add((*cases_)[i], classes_[i]);
+      summary_->Add((*cases_)[i], (*classes_)[i]);
   }
   model_->Set(shownBy_, summary_->Groups(), hasArea_);
   grid_->resizeColumnsToContents();
@@ -353,7 +358,7 @@ void TBatchSummaryView::UpdateTrend() {
   TBatchSummary byYear({skYear});
   for (size_t i = 0; i < cases_->size(); ++i)
     if (other < 0 || CaseKeyText((*cases_)[i], static_cast<TSummaryKey>(other)) == otherValue)
-      byYear.Add((*cases_)[i], classes_[i]);
+      byYear.Add((*cases_)[i], (*classes_)[i]);
   const bool ofArea = measure_->currentIndex() == 1 && hasArea_;
 
   auto* chart = new QChart;

@@ -28,7 +28,8 @@ class TBatchSummaryView : public QWidget {
   // gives a treated area, and their summary if one was gathered (shown when
   // its grouping is the one chosen); `title` names the source, the
   // application scheme and the scenarios.
-  void SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases, std::vector<TCaseClasses> classes, bool anyArea,
+  void SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases,
+              std::shared_ptr<const std::vector<TCaseClasses>> classes, bool anyArea,
               std::optional<TBatchSummary> summary, const QString& title);
   std::vector<TSummaryKey> Grouping() const;
   void SetGrouping(const std::vector<TSummaryKey>& by);
@@ -52,7 +53,7 @@ class TBatchSummaryView : public QWidget {
   void ShowCurrentGroup();
 
   std::shared_ptr<const std::vector<TBatchCase>> cases_ = std::make_shared<std::vector<TBatchCase>>();
-  std::vector<TCaseClasses> classes_;
+  std::shared_ptr<const std::vector<TCaseClasses>> classes_ = std::make_shared<std::vector<TCaseClasses>>();
   QString title_;
   bool hasArea_ = false;
   std::vector<TSummaryKey> shownBy_;     // the grouping the grid shows
