@@ -6,7 +6,10 @@
 #include <QDate>
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
 
 namespace {
 
@@ -138,20 +141,55 @@ bool TBatchSummary::TKeyLess::operator()(const QStringList& a, const QStringList
   return false;
 }
 
-TBatchSummary::TBatchSummary(std::vector<TSummaryKey> by) : by_(std::move(by)), groups_(TKeyLess{by_}) {}
+TBatchSummary::TBatchSummary(std::vector<TSummaryKey> by)
+    : by_(std::move(by)), texts_(by_.size()), years_(by_.size()), scratch_(by_.size()) {}
+
+size_t TBatchSummary::TIdsHash::operator()(const std::vector<int>& ids) const {
+  size_t h = 0;
+  for (int id : ids)
+    h = h * 1000003u ^ static_cast<size_t>(id);
+  return h;
+}
+
+int TBatchSummary::PartId(size_t position, const TBatchCase& c) {
+  const TSummaryKey key = by_[position];
+  if (key == skYear) {
+    // No year is a number no year can be.
+    const long long year = c.Year ? *c.Year : std::numeric_limits<long long>::min();
+    auto& years = years_[position];
+    return years.try_emplace(year, static_cast<int>(years.size())).first->second;
+  }
+  QHash<QString, int>& texts = texts_[position];
+  const auto find = [&](const QString& text) {
+    auto found = texts.constFind(text);
+    if (found == texts.constEnd()) found = texts.insert(text, static_cast<int>(texts.size()));
+    return found.value();
+  };
+  switch (key) {
+  case skCrop:
+    return find(c.Crop);
+  case skLocation:
+    return find(c.Location);
+  case skFarm:
+    return find(c.Farm);
+  default:
+    return !c.Pesticide.isEmpty() ? find(c.Pesticide) : find(CaseKeyText(c, key));
+  }
+}
 
 void TBatchSummary::Add(const TBatchCase& c, const TCaseClasses& classes) {
-  QStringList keys;
-  keys.reserve(static_cast<qsizetype>(by_.size()));
-  for (TSummaryKey key : by_)
-    keys << CaseKeyText(c, key);
-  auto found = groups_.find(keys);
-  if (found == groups_.end()) {
+  for (size_t k = 0; k < by_.size(); ++k)
+    scratch_[k] = PartId(k, c);
+  auto found = ids_.find(scratch_);
+  if (found == ids_.end()) {
+    // A group's texts are those of its first case.
     TSummaryGroup group;
-    group.Keys = keys;
-    found = groups_.emplace(std::move(keys), std::move(group)).first;
+    for (TSummaryKey key : by_)
+      group.Keys << CaseKeyText(c, key);
+    groups_.push_back(std::move(group));
+    found = ids_.emplace(scratch_, static_cast<int>(groups_.size()) - 1).first;
   }
-  TSummaryGroup& g = found->second;
+  TSummaryGroup& g = groups_[static_cast<size_t>(found->second)];
   ++cases_;
   ++g.Cases;
   // A negative, infinite or missing area is none.
@@ -172,11 +210,21 @@ void TBatchSummary::Add(const TBatchCase& c, const TCaseClasses& classes) {
   }
 }
 
+std::vector<int> TBatchSummary::Order() const {
+  std::vector<int> order(groups_.size());
+  std::iota(order.begin(), order.end(), 0);
+  const TKeyLess less{by_};
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return less(groups_[static_cast<size_t>(a)].Keys, groups_[static_cast<size_t>(b)].Keys);
+  });
+  return order;
+}
+
 std::vector<TSummaryGroup> TBatchSummary::Groups() const {
   std::vector<TSummaryGroup> groups;
   groups.reserve(groups_.size());
-  for (const auto& [keys, group] : groups_)
-    groups.push_back(group);
+  for (int g : Order())
+    groups.push_back(groups_[static_cast<size_t>(g)]);
   return groups;
 }
 
@@ -194,7 +242,9 @@ QStringList TBatchSummary::TableColumns() const {
 std::vector<QVariantList> TBatchSummary::TableRows() const {
   std::vector<QVariantList> rows;
   rows.reserve(groups_.size() * AREA_COUNT);
-  for (const auto& [keys, g] : groups_)
+  for (int index : Order()) {
+    const TSummaryGroup& g = groups_[static_cast<size_t>(index)];
+    const QStringList& keys = g.Keys;
     for (int a = 0; a < AREA_COUNT; ++a) {
       const TSummaryGroup::TArea& area = g.Areas[a];
       QVariantList row;
@@ -207,5 +257,6 @@ std::vector<QVariantList> TBatchSummary::TableRows() const {
       if (hasArea_) row << (g.CasesWithArea > 0 ? QVariant(RoundedAreaSum(g.AreaHa)) : QVariant());
       rows.push_back(std::move(row));
     }
+  }
   return rows;
 }

@@ -2,12 +2,14 @@
 
 #include "core/batch/uBatchRun.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 #include <array>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 // What the cases of a run can be grouped by, as the command line names them.
@@ -57,7 +59,9 @@ struct TSummaryGroup {
 };
 
 // The summary of a run, gathered case by case in one pass: memory grows
-// with the number of groups, never with the number of cases.
+// with the number of groups, never with the number of cases. A case finds
+// its group by numbers given to the texts (and years) met so far; the texts
+// of a group are made once, and the groups put in order when asked for.
 class TBatchSummary {
  public:
   explicit TBatchSummary(std::vector<TSummaryKey> by);
@@ -82,8 +86,19 @@ class TBatchSummary {
     std::vector<TSummaryKey> By;
     bool operator()(const QStringList& a, const QStringList& b) const;
   };
+  struct TIdsHash {
+    size_t operator()(const std::vector<int>& ids) const;
+  };
+  // The number of a case's text (or year) under the key at `position`.
+  int PartId(size_t position, const TBatchCase& c);
+  // The groups in the order of their keys.
+  std::vector<int> Order() const;
   std::vector<TSummaryKey> by_;
-  std::map<QStringList, TSummaryGroup, TKeyLess> groups_;
+  std::vector<QHash<QString, int>> texts_;                  // per key: the texts met
+  std::vector<std::unordered_map<long long, int>> years_;   // per year key: the years met (a sentinel for none)
+  std::unordered_map<std::vector<int>, int, TIdsHash> ids_; // the group of each combination of numbers
+  std::vector<int> scratch_;                                // a case's numbers
+  std::vector<TSummaryGroup> groups_;                       // in the order met
   bool hasArea_ = false;
   int cases_ = 0;
 };

@@ -7,6 +7,8 @@
 #include "core/model/TPRA.h"
 
 #include <QDate>
+#include <iterator>
+#include <limits>
 
 namespace {
 
@@ -120,6 +122,89 @@ TEST(BatchSummary, WithoutAreasTheTableHasNoAreaColumn) {
   ASSERT_EQ(groups.size(), 2u);
   EXPECT_EQ(groups[0].Keys, QStringList{"7"}); // no name: the id
   EXPECT_EQ(groups[1].Keys, QStringList{"Glyphosate"});
+}
+
+// Groups are of equal texts: texts that differ only in case are groups of
+// their own, next to each other; an empty and a missing text are one group;
+// a pesticide named "22" and one without a name but of id 22 are one. Each
+// group's counts and areas by hand; no case, no group.
+TEST(BatchSummary, CasesOfEqualTextsAreOneGroupAndTiesAreOrderedByCase) {
+  struct TInput {
+    QString Crop, Pesticide;
+    std::optional<long long> PeId;
+    std::optional<int> Year;
+    std::optional<double> Area;
+    int Aquatic, Terrestrial;
+  };
+  const TInput inputs[] = {
+      {"Wheat", "", 22, 2023, 1.0, 1, 1},
+      {"apple", "Glyphosate", 1, std::nullopt, 2.0, 2, 0},
+      {"Apple", "22", 5, 2023, std::nullopt, 3, 1},
+      {QString(), "", std::nullopt, 2022, -1.0, 0, 0},
+      {"", "glyphosate", 1, 2022, std::numeric_limits<double>::infinity(), 1, 2},
+      {"wheat", "Glyphosate", 1, 2022, 0.5, 1, 3},
+      {"Apple", "", 22, 2023, 0.5, 2, 2},
+  };
+  TBatchSummary byPesticide({skPesticide, skYear}), byCrop({skCrop});
+  for (const TInput& in : inputs) {
+    TBatchCase c;
+    c.Crop = in.Crop;
+    c.Pesticide = in.Pesticide;
+    c.PeId = in.PeId;
+    c.Year = in.Year;
+    c.AreaHa = in.Area;
+    byPesticide.Add(c, Classes(in.Aquatic, in.Terrestrial));
+    byCrop.Add(c, Classes(in.Aquatic, in.Terrestrial));
+  }
+  const struct {
+    QStringList Keys;
+    int Cases, CasesWithArea;
+    std::array<int, 4> Aquatic, Terrestrial;
+    double AreaHa, AquaticAreaCalculatedHa, AquaticAreaAtRiskHa;
+  } expected[] = {
+      {{"", "2022"}, 1, 0, {1, 0, 0, 0}, {1, 0, 0, 0}, 0, 0, 0},
+      {{"22", "2023"}, 3, 2, {0, 1, 1, 1}, {0, 2, 1, 0}, 1.5, 1.5, 0.5},
+      {{"Glyphosate", "2022"}, 1, 1, {0, 1, 0, 0}, {0, 0, 0, 1}, 0.5, 0.5, 0},
+      {{"Glyphosate", "no date"}, 1, 1, {0, 0, 1, 0}, {1, 0, 0, 0}, 2.0, 2.0, 2.0},
+      {{"glyphosate", "2022"}, 1, 0, {0, 1, 0, 0}, {0, 0, 1, 0}, 0, 0, 0},
+  };
+  const std::vector<TSummaryGroup> groups = byPesticide.Groups();
+  ASSERT_EQ(groups.size(), std::size(expected));
+  for (size_t g = 0; g < groups.size(); ++g) {
+    const auto& want = expected[g];
+    EXPECT_EQ(groups[g].Keys, want.Keys) << g;
+    EXPECT_EQ(groups[g].Cases, want.Cases) << g;
+    EXPECT_EQ(groups[g].CasesWithArea, want.CasesWithArea) << g;
+    EXPECT_EQ(groups[g].Areas[0].Classes, want.Aquatic) << g;
+    EXPECT_EQ(groups[g].Areas[1].Classes, want.Terrestrial) << g;
+    EXPECT_EQ(groups[g].Areas[2].Classes, (std::array<int, 4>{0, want.Cases, 0, 0})) << g;
+    EXPECT_DOUBLE_EQ(groups[g].AreaHa, want.AreaHa) << g;
+    EXPECT_DOUBLE_EQ(groups[g].Areas[0].AreaCalculatedHa, want.AquaticAreaCalculatedHa) << g;
+    EXPECT_DOUBLE_EQ(groups[g].Areas[0].AreaAtRiskHa, want.AquaticAreaAtRiskHa) << g;
+  }
+  EXPECT_EQ(byPesticide.Cases(), 7);
+  // The table in the same order, a row per group and area.
+  const std::vector<QVariantList> rows = byPesticide.TableRows();
+  ASSERT_EQ(rows.size(), std::size(expected) * AREA_COUNT);
+  EXPECT_EQ(rows[6], QVariantList({"22", "2023", "aquatic", 3, 1, 1, 1, 0, 2.0 / 3.0, 1.5}));
+  EXPECT_EQ(rows[24], QVariantList({"glyphosate", "2022", "aquatic", 1, 1, 0, 0, 0, 0.0, QVariant()}));
+
+  // By crop: the missing and the empty crop together, under the first one's text.
+  const std::vector<TSummaryGroup> crops = byCrop.Groups();
+  QStringList keys;
+  QList<int> cases;
+  for (const TSummaryGroup& g : crops) {
+    keys << g.Keys;
+    cases << g.Cases;
+  }
+  EXPECT_EQ(keys, QStringList({"", "Apple", "apple", "Wheat", "wheat"}));
+  EXPECT_EQ(cases, QList<int>({2, 2, 1, 1, 1}));
+  EXPECT_TRUE(crops[0].Keys[0].isNull());
+
+  const TBatchSummary none({skFarm, skCrop});
+  EXPECT_TRUE(none.Groups().empty());
+  EXPECT_TRUE(none.TableRows().empty());
+  EXPECT_EQ(none.TableColumns().mid(0, 3), QStringList({"farm", "crop", "area"}));
 }
 
 // A Tavex database over three years and two crops: doses of a milligram a
