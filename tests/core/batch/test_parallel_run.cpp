@@ -200,7 +200,9 @@ TEST_F(BatchFixture, ABackgroundRunTalliesWhatTheFinishedRunGives) {
 
   // Without a grouping, no summary; a cancelled run tallies nothing.
   TBackgroundRun plain(data, choices, manager.Service->VariableList, cases, 2);
-  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, cases, 2, by);
+  // Its pesticides never loaded, this run cannot finish before the cancel.
+  TBackgroundRun cancelled(
+      data, choices, manager.Service->VariableList, static_cast<int>(cases.size()), [&cases] { return cases; }, 2, by);
   cancelled.Cancel();
   while (!plain.Done() || !cancelled.Done())
     QThread::msleep(1);
