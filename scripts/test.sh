@@ -8,7 +8,8 @@
 #                               the test that met it
 #   scripts/test.sh --tsan      the tests of work on several threads (runs,
 #                               cases calculated again, exports in the
-#                               background), built with ThreadSanitizer in
+#                               background, a Tavex file read in two
+#                               halves), built with ThreadSanitizer in
 #                               ./build-tsan: a data race fails the test that
 #                               met it
 set -euo pipefail
@@ -29,7 +30,7 @@ case "${1:-}" in
     export ZELVAN_CMAKE_OPTIONS="-DZELVAN_TSAN=ON"
     export ZELVAN_BUILD_TARGETS="reference_databases test_core_batch test_core_report test_cli zelvan-cli"
     export TSAN_OPTIONS=exitcode=86:halt_on_error=1:second_deadlock_stack=1
-    TESTS="Thread|Background|CalculatedAgain"
+    TESTS="Thread|Background|CalculatedAgain|GroupedWithoutTheStatement"
     ;;
   *)
     echo "usage: $0 [--sanitize | --tsan]" >&2
