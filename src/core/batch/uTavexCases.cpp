@@ -72,6 +72,7 @@ template <typename T> T Read(const char*& p) {
 struct TGroup {
   std::size_t Key = 0; // where its key starts in the key store
   std::uint32_t KeySize = 0;
+  std::size_t Hash = 0; // of its key
   double RealSum = 0;
   std::int64_t WholeSum = 0;
   std::int64_t Quantities = 0;
@@ -115,13 +116,18 @@ bool CellLess(const char* p, const char* q) {
 // The cases in the statement's order. Each key cell is replaced by its rank
 // among the column's distinct cells (few: locations, crops, pesticides), so
 // the sort compares small numbers instead of reaching into a million keys.
-std::vector<std::uint32_t> SortedCases(const std::string& keys, const std::vector<TGroup>& groups) {
+struct TOrder {
   struct TRanked {
     std::array<std::uint32_t, KeyCount> Ranks;
     std::uint32_t Group;
   };
-  std::vector<TRanked> ranked(groups.size());
-  for (int k = 0; k < KeyCount; ++k) {
+  std::vector<TRanked> Cases;
+  std::array<std::vector<const char*>, KeyCount> Cells; // each column's distinct cells, by rank
+};
+TOrder SortedCases(const std::string& keys, const std::vector<TGroup>& groups) {
+  TOrder order;
+  order.Cases.resize(groups.size());
+  const auto rank = [&](int k) {
     std::unordered_map<std::string_view, std::uint32_t, TTextHash> distinct;
     std::vector<const char*> cells;
     for (std::size_t i = 0; i < groups.size(); ++i) {
@@ -131,24 +137,39 @@ std::vector<std::uint32_t> SortedCases(const std::string& keys, const std::vecto
       const auto found =
           distinct.try_emplace(std::string_view(cell, CellEnd(cell) - cell), static_cast<std::uint32_t>(cells.size()));
       if (found.second) cells.push_back(cell);
-      ranked[i].Ranks[k] = found.first->second;
+      order.Cases[i].Ranks[k] = found.first->second;
     }
-    std::vector<std::uint32_t> byOrder(cells.size());
-    std::iota(byOrder.begin(), byOrder.end(), 0u);
-    std::sort(byOrder.begin(), byOrder.end(),
+    std::vector<std::uint32_t> byRank(cells.size());
+    std::iota(byRank.begin(), byRank.end(), 0u);
+    std::sort(byRank.begin(), byRank.end(),
               [&](std::uint32_t a, std::uint32_t b) { return CellLess(cells[a], cells[b]); });
-    std::vector<std::uint32_t> rank(cells.size());
-    for (std::uint32_t r = 0; r < byOrder.size(); ++r)
-      rank[byOrder[r]] = r;
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-      ranked[i].Ranks[k] = rank[ranked[i].Ranks[k]];
-      ranked[i].Group = static_cast<std::uint32_t>(i);
+    std::vector<std::uint32_t> ranks(cells.size());
+    for (std::uint32_t r = 0; r < byRank.size(); ++r) {
+      ranks[byRank[r]] = r;
+      order.Cells[k].push_back(cells[byRank[r]]);
     }
+    for (TOrder::TRanked& c : order.Cases)
+      c.Ranks[k] = ranks[c.Ranks[k]];
+  };
+  // The columns are ranked on two cores; each writes only its own ranks.
+  {
+    std::jthread other([&] {
+      for (int k = 0; k < KeyCount; k += 2)
+        rank(k);
+    });
+    for (int k = 1; k < KeyCount; k += 2)
+      rank(k);
   }
-  std::sort(ranked.begin(), ranked.end(), [](const TRanked& a, const TRanked& b) { return a.Ranks < b.Ranks; });
-  std::vector<std::uint32_t> order(ranked.size());
-  for (std::size_t i = 0; i < ranked.size(); ++i)
-    order[i] = ranked[i].Group;
+  for (std::size_t i = 0; i < order.Cases.size(); ++i)
+    order.Cases[i].Group = static_cast<std::uint32_t>(i);
+  // Each half sorted on a core of its own, then the two merged.
+  const auto less = [](const TOrder::TRanked& a, const TOrder::TRanked& b) { return a.Ranks < b.Ranks; };
+  const auto middle = order.Cases.begin() + static_cast<std::ptrdiff_t>(order.Cases.size() / 2);
+  {
+    std::jthread other([&] { std::sort(order.Cases.begin(), middle, less); });
+    std::sort(middle, order.Cases.end(), less);
+  }
+  std::inplace_merge(order.Cases.begin(), middle, order.Cases.end(), less);
   return order;
 }
 
@@ -210,7 +231,7 @@ class TGrouping {
   std::vector<std::string_view> Dates; // by number; the texts live in dateNumbers_
 
  private:
-  std::size_t FindOrAdd(std::string_view key);
+  std::size_t FindOrAdd(std::string_view key, std::size_t hash);
   int DateNumber(std::string_view text);
   bool AddQuantity(TGroup& g, int type, std::int64_t whole, double fractional);
   std::vector<std::uint64_t> buckets_ = std::vector<std::uint64_t>(1 << 16); // the cases by their keys' hashes
@@ -226,8 +247,7 @@ class TGrouping {
   std::vector<TQuantity> quantities_;
 };
 
-std::size_t TGrouping::FindOrAdd(std::string_view key) {
-  const std::size_t hash = std::hash<std::string_view>()(key);
+std::size_t TGrouping::FindOrAdd(std::string_view key, std::size_t hash) {
   // A bucket holds the case's number + 1 and the top of its key's hash,
   // so that a look-up reads no case but the one it finds.
   const std::uint64_t top = hash & 0xffffffff00000000u;
@@ -242,6 +262,7 @@ std::size_t TGrouping::FindOrAdd(std::string_view key) {
   TGroup g;
   g.Key = Keys.size();
   g.KeySize = static_cast<std::uint32_t>(key.size());
+  g.Hash = hash;
   Keys += key;
   Groups.push_back(g);
   buckets_[at] = top | Groups.size();
@@ -250,8 +271,7 @@ std::size_t TGrouping::FindOrAdd(std::string_view key) {
     mask = more.size() - 1;
     for (const std::uint64_t bucket : buckets_) {
       if (bucket == 0) continue;
-      const TGroup& moved = Groups[(bucket & 0xffffffffu) - 1];
-      std::size_t to = std::hash<std::string_view>()(std::string_view(Keys.data() + moved.Key, moved.KeySize)) & mask;
+      std::size_t to = Groups[(bucket & 0xffffffffu) - 1].Hash & mask;
       while (more[to] != 0)
         to = (to + 1) & mask;
       more[to] = bucket;
@@ -331,7 +351,7 @@ TGrouping::TOutcome TGrouping::ReadRows(sqlite3_stmt* scan, bool later) {
     // after another need no look-up.
     if (last >= Groups.size() || Groups[last].KeySize != key.size() ||
         std::memcmp(Keys.data() + Groups[last].Key, key.data(), key.size()) != 0)
-      last = FindOrAdd(key);
+      last = FindOrAdd(key, std::hash<std::string_view>()(key));
     TGroup& g = Groups[last];
 
     switch (const int type = sqlite3_column_type(scan, cQuantity)) {
@@ -375,7 +395,8 @@ bool TGrouping::Merge(const TGrouping& later) {
   std::vector<std::uint32_t> into(later.Groups.size());
   for (std::size_t i = 0; i < later.Groups.size(); ++i) {
     const TGroup& from = later.Groups[i];
-    into[i] = static_cast<std::uint32_t>(FindOrAdd(std::string_view(later.Keys.data() + from.Key, from.KeySize)));
+    into[i] =
+        static_cast<std::uint32_t>(FindOrAdd(std::string_view(later.Keys.data() + from.Key, from.KeySize), from.Hash));
     TGroup& g = Groups[into[i]];
     g.Applications += from.Applications;
     if (from.FirstDate >= 0) {
@@ -479,13 +500,15 @@ bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t h
     if (sqlite3_column_type(day.Handle, 1) != SQLITE_NULL) years[i] = sqlite3_column_int64(day.Handle, 1);
   }
 
-  const std::vector<std::uint32_t> order = SortedCases(keys, groups);
+  const TOrder order = SortedCases(keys, groups);
 
   std::vector<TCellColumn> columns(CaseFields.size());
   for (TCellColumn& column : columns)
     column.Reserve(groups.size());
-  // Each key column's texts by their bytes: a text is converted once.
-  std::vector<std::unordered_map<std::string_view, std::uint32_t, TTextHash, std::equal_to<>>> seen(KeyCount);
+  // Each key column's texts by rank: a text is converted once.
+  std::array<std::vector<std::int64_t>, KeyCount> textAt;
+  for (int k = 0; k < KeyCount; ++k)
+    textAt[k].assign(order.Cells[k].size(), -1);
   // The engine's arithmetic: a division by zero or one that is no number is NULL.
   const auto divided = [](std::optional<double> a, std::optional<double> b) -> std::optional<double> {
     if (!a || !b || *b == 0) return std::nullopt;
@@ -499,70 +522,78 @@ bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t h
     else
       column.AddNull();
   };
-  for (const std::uint32_t i : order) {
-    const TGroup& g = groups[i];
-    const char* p = keys.data() + g.Key;
-    // The area is a key but no field: the fields have the area in hectares.
-    std::optional<double> area;
-    for (int k = 0; k < KeyCount; ++k) {
-      TCellColumn& column = columns[std::min(k, AreaKey - 1)];
-      switch (*p++) {
-      case tNull:
-        if (k != AreaKey) column.AddNull();
-        break;
-      case tWhole: {
-        const auto value = Read<std::int64_t>(p);
-        if (k == AreaKey)
-          area = static_cast<double>(value) / 10000.0;
-        else
-          column.AddWhole(value);
-        break;
-      }
-      case tReal: {
-        const auto value = Read<double>(p);
-        if (k == AreaKey)
-          area = value / 10000.0;
-        else
-          column.AddNumber(value);
-        break;
-      }
-      case tText: {
-        const auto size = Read<std::uint32_t>(p);
-        const std::string_view bytes(p, size);
-        p += size;
-        if (const auto known = seen[k].find(bytes); known != seen[k].end()) {
-          column.AddTextAt(known->second);
+  // The key fields of every case; false where a text is one the engine
+  // converts its own way (not UTF-8).
+  const auto keyFields = [&]() {
+    for (const TOrder::TRanked& c : order.Cases)
+      for (int k = 0; k < AreaKey; ++k) {
+        TCellColumn& column = columns[k];
+        const char* p = order.Cells[k][c.Ranks[k]];
+        switch (*p++) {
+        case tNull:
+          column.AddNull();
+          break;
+        case tWhole:
+          column.AddWhole(Read<std::int64_t>(p));
+          break;
+        case tReal:
+          column.AddNumber(Read<double>(p));
+          break;
+        case tText: {
+          std::int64_t& at = textAt[k][c.Ranks[k]];
+          if (at >= 0) {
+            column.AddTextAt(static_cast<std::uint32_t>(at));
+            break;
+          }
+          const auto size = Read<std::uint32_t>(p);
+          const QString text = QString::fromUtf8(p, static_cast<qsizetype>(size));
+          if (text.toUtf8() != QByteArrayView(p, static_cast<qsizetype>(size))) return false;
+          at = column.AddText(text);
           break;
         }
-        // The engine converts what is not UTF-8 its own way.
-        const QString text = QString::fromUtf8(bytes.data(), static_cast<qsizetype>(size));
-        if (text.toUtf8() != QByteArrayView(bytes.data(), static_cast<qsizetype>(size))) return false;
-        seen[k].emplace(bytes, column.AddText(text));
-        break;
+        default: {
+          const auto size = Read<std::uint32_t>(p);
+          column.Add(QByteArray(p, static_cast<qsizetype>(size)));
+        }
+        }
       }
-      default: {
-        const auto size = Read<std::uint32_t>(p);
-        column.Add(QByteArray(p, static_cast<qsizetype>(size)));
-        p += size;
-      }
-      }
+    return true;
+  };
+  // The numbers of every case. The area is a key but no field: the fields
+  // have the area in hectares.
+  const auto numberFields = [&]() {
+    for (const TOrder::TRanked& c : order.Cases) {
+      const TGroup& g = groups[c.Group];
+      std::optional<double> area;
+      const char* p = order.Cells[AreaKey][c.Ranks[AreaKey]];
+      if (*p == tWhole)
+        area = static_cast<double>(Read<std::int64_t>(++p)) / 10000.0;
+      else if (*p == tReal)
+        area = Read<double>(++p) / 10000.0;
+      std::optional<double> sum;
+      if (g.Quantities > 0) sum = g.Fractional ? g.RealSum : static_cast<double>(g.WholeSum);
+      const std::optional<double> stacked = divided(sum, area);
+      add(columns[6], stacked);
+      add(columns[7], divided(stacked, static_cast<double>(g.Applications)));
+      columns[8].AddWhole(g.Applications);
+      std::optional<double> interval;
+      if (g.Applications > 1 && g.FirstDate >= 0 && dayNumbers[g.FirstDate] && dayNumbers[g.LastDate])
+        interval = (*dayNumbers[g.LastDate] - *dayNumbers[g.FirstDate]) / static_cast<double>(g.Applications - 1);
+      add(columns[9], interval);
+      if (g.FirstDate >= 0 && years[g.FirstDate])
+        columns[10].AddWhole(*years[g.FirstDate]);
+      else
+        columns[10].AddNull();
+      add(columns[11], area);
     }
-    std::optional<double> sum;
-    if (g.Quantities > 0) sum = g.Fractional ? g.RealSum : static_cast<double>(g.WholeSum);
-    const std::optional<double> stacked = divided(sum, area);
-    add(columns[6], stacked);
-    add(columns[7], divided(stacked, static_cast<double>(g.Applications)));
-    columns[8].AddWhole(g.Applications);
-    std::optional<double> interval;
-    if (g.Applications > 1 && g.FirstDate >= 0 && dayNumbers[g.FirstDate] && dayNumbers[g.LastDate])
-      interval = (*dayNumbers[g.LastDate] - *dayNumbers[g.FirstDate]) / static_cast<double>(g.Applications - 1);
-    add(columns[9], interval);
-    if (g.FirstDate >= 0 && years[g.FirstDate])
-      columns[10].AddWhole(*years[g.FirstDate]);
-    else
-      columns[10].AddNull();
-    add(columns[11], area);
+  };
+  // Each on a core of its own: they fill different columns.
+  bool keysRead = false;
+  {
+    std::jthread keyThread([&] { keysRead = keyFields(); });
+    numberFields();
   }
+  if (!keysRead) return false; // the engine converts such texts its own way
   cases.TakeColumns(CaseFields, std::move(columns));
   return true;
 }
