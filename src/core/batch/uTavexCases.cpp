@@ -209,8 +209,9 @@ class TGrouping {
  public:
   enum TOutcome { oRead, oDeclined, oFailed };
   // Reads the applications `scan` gives (the columns of ScanSql). With
-  // `later`, the quantities are kept in their order instead of summed: they
-  // follow those of another grouping, which takes them over by Merge.
+  // `later`, the quantities are also kept in their order: they follow those
+  // of another grouping, which adds them to its own for a case both have
+  // (Merge).
   // oDeclined where the applications are left to the statement, oFailed
   // (with the step's code) where the engine failed.
   TOutcome ReadRows(sqlite3_stmt* scan, bool later);
@@ -361,10 +362,8 @@ TGrouping::TOutcome TGrouping::ReadRows(sqlite3_stmt* scan, bool later) {
     case SQLITE_FLOAT: {
       const std::int64_t whole = type == SQLITE_INTEGER ? sqlite3_column_int64(scan, cQuantity) : 0;
       const double fractional = type == SQLITE_FLOAT ? sqlite3_column_double(scan, cQuantity) : 0;
-      if (later)
-        quantities_.push_back({static_cast<std::uint32_t>(last), type, whole, fractional});
-      else if (!AddQuantity(g, type, whole, fractional))
-        return oDeclined;
+      if (later) quantities_.push_back({static_cast<std::uint32_t>(last), type, whole, fractional});
+      if (!AddQuantity(g, type, whole, fractional)) return oDeclined;
       break;
     }
     default:
@@ -392,12 +391,23 @@ bool TGrouping::Merge(const TGrouping& later) {
     whole_[k] = whole_[k] || later.whole_[k];
     fractional_[k] = fractional_[k] || later.fractional_[k];
   }
+  const std::size_t before = Groups.size();
   std::vector<std::uint32_t> into(later.Groups.size());
+  std::vector<char> onBothSides(later.Groups.size());
   for (std::size_t i = 0; i < later.Groups.size(); ++i) {
     const TGroup& from = later.Groups[i];
     into[i] =
         static_cast<std::uint32_t>(FindOrAdd(std::string_view(later.Keys.data() + from.Key, from.KeySize), from.Hash));
     TGroup& g = Groups[into[i]];
+    if (into[i] >= before) {
+      // A case of the second half alone: its sums are whole.
+      g.RealSum = from.RealSum;
+      g.WholeSum = from.WholeSum;
+      g.Quantities = from.Quantities;
+      g.Fractional = from.Fractional;
+    } else {
+      onBothSides[i] = 1;
+    }
     g.Applications += from.Applications;
     if (from.FirstDate >= 0) {
       const int first = DateNumber(later.Dates[from.FirstDate]), last = DateNumber(later.Dates[from.LastDate]);
@@ -405,9 +415,9 @@ bool TGrouping::Merge(const TGrouping& later) {
       if (g.LastDate < 0 || Dates[g.LastDate] < Dates[last]) g.LastDate = last;
     }
   }
-  // The sums go on in the order the quantities are stored.
+  // The sums of a case on both sides go on in the order the quantities are stored.
   for (const TQuantity& q : later.quantities_)
-    if (!AddQuantity(Groups[into[q.Group]], q.Type, q.Whole, q.Fractional)) return false;
+    if (onBothSides[q.Group] && !AddQuantity(Groups[into[q.Group]], q.Type, q.Whole, q.Fractional)) return false;
   return true;
 }
 

@@ -238,7 +238,8 @@ INSERT INTO FLOW_PESTICIDE_AI
 // added in the order stored, zero and missing areas, missing quantities,
 // ids and dates, dates the engine cannot read, and thousands of cases whose
 // applications lie far apart in the table, so that the engine sorts them in
-// several runs. Every cell is the statement's.
+// several runs, or lie only in the second half of the table. Every cell is
+// the statement's.
 TEST_F(BatchFixture, TavexCasesGroupedWithoutTheStatementAreItsCells) {
   const TFixtureFile tavex(
       R"SQL(
@@ -267,6 +268,11 @@ INSERT INTO FLOW_PESTICIDE_AI
     'P' || (n % 4999 % 7), 'Maize', 1 + n % 4999 % 3, 'Glyphosate', 5000 + (n % 4999 % 5) * 1000.5,
     CASE WHEN n % 17 = 0 THEN NULL ELSE (n % 1000) / 7.0 + 0.1 END,
     CASE WHEN n % 11 = 0 THEN NULL ELSE date('2024-03-01', '+' || (n % 60) || ' days') END
+  FROM c;
+INSERT INTO FLOW_PESTICIDE_AI
+  WITH RECURSIVE c(n) AS (SELECT 0 UNION ALL SELECT n + 1 FROM c WHERE n + 1 < 600)
+  SELECT 'Late', 1000000 + n, 'F', 'P' || (n % 50), 'Maize', 1, 'Glyphosate', 5000, (n % 13) / 3.0 + 0.01,
+    '2024-07-01'
   FROM c;
 )SQL",
       "tavex.sqlite");
