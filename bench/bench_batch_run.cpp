@@ -5,7 +5,8 @@
 // threads, their results kept);
 // the export, which calculates each case again. Prints seconds, the peak
 // resident memory and the memory the run keeps per case (its cases and results).
-// Usage: bench_batch_run [CASES [THREADS]]   (default 100000, 1)
+// Usage: bench_batch_run [CASES [THREADS [noexport]]]   (default 100000, 1;
+// noexport leaves out the export, which at a million cases takes minutes)
 #include "BenchSupport.h"
 #include "core/batch/TBackgroundRun.h"
 #include "core/batch/TBatchSource.h"
@@ -58,7 +59,7 @@ void MakeTemplate(const QString& path, int rows) {
 }
 
 void Measure(const char* what, Tdm& data, TManager& manager, const QString& source, TBatchSourceKind kind,
-             const TBatchChoices& choices, const QString& out, int jobs) {
+             const TBatchChoices& choices, const QString& out, int jobs, bool exporting) {
   QElapsedTimer t;
   t.start();
   const QString error = OpenBatchSource(data, manager, source, kind);
@@ -85,10 +86,12 @@ void Measure(const char* what, Tdm& data, TManager& manager, const QString& sour
   const size_t cases = static_cast<size_t>(kept->Count());
   const double keptPerCase = cases == 0 ? 0 : (RssKiB() - before) * 1024.0 / static_cast<double>(cases);
   t.restart();
-  const QStringList lines = RunDescription("main", "ai", source, QString(), QDateTime::currentDateTime());
-  ExportPRAsToExcel(
-      kept->Count(), [&kept](int i) { return std::shared_ptr<const TPRA>(kept->PRA(i)); }, &lines, out, nullptr,
-      QStringLiteral("batch"));
+  if (exporting) {
+    const QStringList lines = RunDescription("main", "ai", source, QString(), QDateTime::currentDateTime());
+    ExportPRAsToExcel(
+        kept->Count(), [&kept](int i) { return std::shared_ptr<const TPRA>(kept->PRA(i)); }, &lines, out, nullptr,
+        QStringLiteral("batch"));
+  }
   const double exported = t.nsecsElapsed() / 1e9;
   std::printf("%-22s %8zu %8lld %14.3f %10.3f %10.3f %12.3f %14.3f %12.1f %14.0f\n", what, cases,
               (long long)v.Report.size(), open, build, run, exported, build + run + exported, PeakMiB(), keptPerCase);
@@ -101,6 +104,7 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int count = argc > 1 ? std::atoi(argv[1]) : 100000;
   const int jobs = argc > 2 ? std::atoi(argv[2]) : 1;
+  const bool exporting = !(argc > 3 && qstrcmp(argv[3], "noexport") == 0);
   TBenchSession session;
   if (!session.Open()) return 1;
   QTemporaryDir& dir = session.Dir;
@@ -118,8 +122,8 @@ int main(int argc, char** argv) {
   std::printf("%d thread(s)\n", jobs);
   std::printf("%-22s %8s %8s %14s %10s %10s %12s %14s %12s %14s\n", "source", "cases", "report", "open+check (s)",
               "cases (s)", "run (s)", "export (s)", "all but open", "peak (MiB)", "kept/case (B)");
-  Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"), jobs);
+  Measure("Tavex database", data, manager, tavex, bkTavex, choices, dir.filePath("tavex.xls"), jobs, exporting);
   Measure("spreadsheet (10,000)", data, manager, workbook, bkSpreadsheet, choices, dir.filePath("template-out.xls"),
-          jobs);
+          jobs, exporting);
   return 0;
 }
