@@ -27,6 +27,7 @@ std::optional<int> Year(double value) {
 
 TRunTally::TRunTally(const std::vector<TSummaryKey>& by) {
   if (!by.empty()) Summary.emplace(by);
+  if (by.size() > 1 && std::find(by.begin(), by.end(), skYear) != by.end()) Years.emplace(std::vector{skYear});
 }
 
 void TRunTally::Add(const TBatchCase& c, const TCaseResult& result) {
@@ -36,6 +37,7 @@ void TRunTally::Add(const TBatchCase& c, const TCaseResult& result) {
     ++Counts[a][classes[a]];
   AnyArea = AnyArea || c.AreaHa.has_value();
   if (Summary) Summary->Add(c, classes);
+  if (Years) Years->Add(c, classes);
 }
 
 double RoundedAreaSum(double hectares) {

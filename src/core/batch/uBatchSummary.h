@@ -106,7 +106,8 @@ class TBatchSummary {
 // What the views of a finished run show at once, gathered case by case as
 // the results come in (a run does it on its own thread, so that the window
 // does not wait for it when the run ends): each case's classes, the cases
-// per area and class, and the summary under one grouping.
+// per area and class, the summary under one grouping and, when that crosses
+// the year with another key, the summary by year alone (the trend of every case).
 struct TRunTally {
   // `by`: the grouping of the summary; none gathers no summary.
   explicit TRunTally(const std::vector<TSummaryKey>& by = {});
@@ -115,7 +116,7 @@ struct TRunTally {
   // Cases per area (HomeAreaOrder) and class (0 not calculated, 1 no risk .. 3 risk).
   std::array<std::array<int, 4>, AREA_COUNT> Counts{};
   bool AnyArea = false; // whether any case gives a treated area, even one the summary leaves out
-  std::optional<TBatchSummary> Summary;
+  std::optional<TBatchSummary> Summary, Years;
 };
 
 // A sum of areas to twelve digits: every digit the parts give and none of

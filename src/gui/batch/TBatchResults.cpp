@@ -270,7 +270,7 @@ void TBatchResultsView::SetRun(std::shared_ptr<const TBatchRun> run, TRunTally t
   // cases' are 24 MB.
   const auto classes = std::make_shared<const std::vector<TCaseClasses>>(std::move(tally.Classes));
   model_->SetRun(std::move(run), classes);
-  summary_->SetRun(cases_, classes, tally.AnyArea, std::move(tally.Summary), title);
+  summary_->SetRun(cases_, classes, tally.AnyArea, std::move(tally.Summary), std::move(tally.Years), title);
   sourceName_ = source;
   source_->setStyleSheet(QString());
   source_->setText(QStringLiteral("Results of the run on \"%1\".").arg(source));

@@ -266,7 +266,8 @@ TBatchSummaryView::TBatchSummaryView(QWidget* parent) : QWidget(parent) {
 
 void TBatchSummaryView::SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases,
                                std::shared_ptr<const std::vector<TCaseClasses>> classes, bool anyArea,
-                               std::optional<TBatchSummary> summary, const QString& title) {
+                               std::optional<TBatchSummary> summary, std::optional<TBatchSummary> years,
+                               const QString& title) {
   cases_ = std::move(cases);
   classes_ = std::move(classes);
   if (classes_->size() != cases_->size()) {
@@ -277,6 +278,7 @@ void TBatchSummaryView::SetRun(std::shared_ptr<const std::vector<TBatchCase>> ca
   title_ = title;
   hasArea_ = anyArea;
   summary_ = std::move(summary);
+  years_ = std::move(years);
   Rebuild();
 }
 
@@ -355,10 +357,20 @@ void TBatchSummaryView::UpdateTrend() {
       other = shownBy_[k];
       otherValue = keys[static_cast<qsizetype>(k)];
     }
-  TBatchSummary byYear({skYear});
-  for (size_t i = 0; i < cases_->size(); ++i)
-    if (other < 0 || CaseKeyText((*cases_)[i], static_cast<TSummaryKey>(other)) == otherValue)
-      byYear.Add((*cases_)[i], (*classes_)[i]);
+  // The trend of every case is the summary by year alone: the grid's, if
+  // it is grouped so, else worked out once per run.
+  const std::vector<TSummaryKey> yearAlone{skYear};
+  if (other < 0 && !years_ && !(summary_ && summary_->By() == yearAlone)) {
+    years_.emplace(yearAlone);
+    for (size_t i = 0; i < cases_->size(); ++i)
+      years_->Add((*cases_)[i], (*classes_)[i]);
+  }
+  TBatchSummary ofGroup(yearAlone);
+  if (other >= 0)
+    for (size_t i = 0; i < cases_->size(); ++i)
+      if (CaseKeyText((*cases_)[i], static_cast<TSummaryKey>(other)) == otherValue)
+        ofGroup.Add((*cases_)[i], (*classes_)[i]);
+  const TBatchSummary& byYear = other >= 0 ? ofGroup : years_ ? *years_ : *summary_;
   const bool ofArea = measure_->currentIndex() == 1 && hasArea_;
 
   auto* chart = new QChart;

@@ -25,12 +25,12 @@ class TBatchSummaryView : public QWidget {
  public:
   explicit TBatchSummaryView(QWidget* parent = nullptr);
   // The cases of a run with their classes, in the same order, whether any
-  // gives a treated area, and their summary if one was gathered (shown when
-  // its grouping is the one chosen); `title` names the source, the
-  // application scheme and the scenarios.
+  // gives a treated area, and their summary and summary by year alone if
+  // they were gathered (the summary is shown when its grouping is the one
+  // chosen); `title` names the source, the application scheme and the scenarios.
   void SetRun(std::shared_ptr<const std::vector<TBatchCase>> cases,
               std::shared_ptr<const std::vector<TCaseClasses>> classes, bool anyArea,
-              std::optional<TBatchSummary> summary, const QString& title);
+              std::optional<TBatchSummary> summary, std::optional<TBatchSummary> years, const QString& title);
   std::vector<TSummaryKey> Grouping() const;
   void SetGrouping(const std::vector<TSummaryKey>& by);
   // The summary as the workbook's "summary" sheet holds it.
@@ -58,6 +58,7 @@ class TBatchSummaryView : public QWidget {
   bool hasArea_ = false;
   std::vector<TSummaryKey> shownBy_;     // the grouping the grid shows
   std::optional<TBatchSummary> summary_; // the summary the grid shows
+  std::optional<TBatchSummary> years_;   // every case by year, once worked out
 
   QComboBox* first_;
   QComboBox* second_;

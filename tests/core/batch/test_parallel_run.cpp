@@ -196,6 +196,12 @@ TEST_F(BatchFixture, ABackgroundRunTalliesWhatTheFinishedRunGives) {
   ASSERT_EQ(tally.Summary->TableRows(), rows);
   // Not trivial: several groups, classes of more than one kind.
   EXPECT_EQ(rows.size(), 5u * 5u * AREA_COUNT); // "", apple, Apple, wheat, Wheat; four years and "no date"
+  // Crossed with the year, the summary by year alone (the trend of every case) too.
+  TBatchSummary years({skYear});
+  for (int i = 0; i < finished->Count(); ++i)
+    years.Add(cases[static_cast<size_t>(i)], tally.Classes[static_cast<size_t>(i)]);
+  ASSERT_TRUE(tally.Years);
+  EXPECT_EQ(tally.Years->TableRows(), years.TableRows());
   EXPECT_NE(counts[0][1] + counts[0][2] + counts[0][3], 0);
 
   // Without a grouping, no summary; a cancelled run tallies nothing.
@@ -208,6 +214,8 @@ TEST_F(BatchFixture, ABackgroundRunTalliesWhatTheFinishedRunGives) {
     QThread::msleep(1);
   const TRunTally plainTally = plain.TakeTally();
   EXPECT_FALSE(plainTally.Summary);
+  EXPECT_FALSE(plainTally.Years);
+  EXPECT_FALSE(TRunTally({skYear}).Years); // the summary itself is by year alone
   EXPECT_EQ(plainTally.Classes, tally.Classes);
   ASSERT_FALSE(cancelled.Finished());
   const TRunTally none = cancelled.TakeTally();
