@@ -86,11 +86,13 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const std::vector<int
   return BuildCases(source, FindCaseColumns(source, kind), rows);
 }
 
-std::vector<TBatchCase> BuildCases(const TDataSet& source, const TCaseColumns& columns, const std::vector<int>& rows) {
-  std::vector<TBatchCase> cases;
-  cases.reserve(rows.size());
-  for (int row : rows) {
-    TBatchCase c;
+namespace {
+
+void BuildCaseRange(const TDataSet& source, const TCaseColumns& columns, const int* first, const int* last,
+                    TBatchCase* out) {
+  for (const int* r = first; r != last; ++r, ++out) {
+    const int row = *r;
+    TBatchCase& c = *out;
     c.Record = row + 1;
     const auto text = [&](int col) { return col >= 0 ? source.RowValue(row, col).toString() : QString(); };
     const auto number = [&](int col) { return col >= 0 ? CaseNumber(source.RowValue(row, col)) : std::nullopt; };
@@ -110,8 +112,25 @@ std::vector<TBatchCase> BuildCases(const TDataSet& source, const TCaseColumns& c
     if (columns.Year >= 0) c.Year = YearOfCell(source.RowValue(row, columns.Year), false);
     if (!c.Year && columns.Date >= 0) c.Year = YearOfCell(source.RowValue(row, columns.Date), true);
     c.AreaHa = number(columns.Area);
-    cases.push_back(std::move(c));
   }
+}
+
+} // namespace
+
+std::vector<TBatchCase> BuildCases(const TDataSet& source, const TCaseColumns& columns, const std::vector<int>& rows) {
+  std::vector<TBatchCase> cases(rows.size());
+  const int* first = rows.data();
+  const int* last = first + rows.size();
+  // A million cases are read on two cores: the source's cells are only
+  // read, and each half of the cases is written by one thread.
+  if (rows.size() < 20000) {
+    BuildCaseRange(source, columns, first, last, cases.data());
+    return cases;
+  }
+  const int* middle = first + rows.size() / 2;
+  std::jthread other([&] { BuildCaseRange(source, columns, middle, last, cases.data() + (middle - first)); });
+  BuildCaseRange(source, columns, first, middle, cases.data());
+  other.join();
   return cases;
 }
 

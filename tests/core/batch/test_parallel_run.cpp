@@ -5,6 +5,7 @@
 #include "core/batch/TBackgroundRun.h"
 #include "core/batch/uBatchRun.h"
 #include "core/batch/uBatchSummary.h"
+#include "core/data/TDataSet.h"
 #include "core/data/TPRALoader.h"
 #include "core/model/TPRA.h"
 #include "core/model/TVariableList.h"
@@ -357,4 +358,54 @@ TEST(ThreadDialogs, AThreadsMessagesGoToItsOwnDialogsOnly) {
   ASSERT_EQ(installed.Shown.size(), 1);
   EXPECT_EQ(installed.Shown[0].second, QStringLiteral("from the window's thread"));
   SetDialogs(nullptr);
+}
+
+// A large source's cases are read on two threads: they are, field for field
+// and in order, the cases read in parts small enough for one thread.
+TEST(CasesOnThreads, CasesReadOnTwoThreadsAreThoseReadOnOne) {
+  const QStringList fields = {"location", "farm", "plot", "crop", "pesticide", "pesticide_id",
+                              "MSTACKED", "M",    "N",    "DT",   "year",      "area_ha"};
+  const int count = 30001;
+  std::vector<TCellColumn> columns(fields.size());
+  for (int r = 0; r < count; ++r) {
+    columns[0].AddText(QStringLiteral("Loc%1").arg(r % 97));
+    columns[1].AddText(QStringLiteral("F%1").arg(r));
+    columns[2].AddText(QStringLiteral("P%1").arg(r % 7));
+    if (r % 5 == 0)
+      columns[3].AddNull();
+    else
+      columns[3].AddText(QStringLiteral("Maize"));
+    columns[4].AddText(QStringLiteral("Glyphosate"));
+    columns[5].AddWhole(1 + r % 26);
+    columns[6].AddNumber(r * 0.5);
+    if (r % 3 == 0)
+      columns[7].AddNull();
+    else
+      columns[7].AddNumber(r / 7.0);
+    columns[8].AddWhole(1 + r % 4);
+    columns[9].AddNumber(r % 4 ? 7.5 : 0);
+    columns[10].AddWhole(2000 + r % 30);
+    columns[11].AddNumber(0.5 + r % 11);
+  }
+  TDataSet source;
+  source.TakeColumns(fields, std::move(columns));
+  std::vector<int> rows(count);
+  for (int r = 0; r < count; ++r)
+    rows[r] = count - 1 - r; // in another order than the source's
+  const TCaseColumns found = FindCaseColumns(source, bkTavex);
+  const std::vector<TBatchCase> together = BuildCases(source, found, rows);
+  ASSERT_EQ(together.size(), rows.size());
+  for (size_t from = 0; from < rows.size(); from += 1000) {
+    const std::vector<int> part(rows.begin() + from, rows.begin() + std::min(rows.size(), from + 1000));
+    const std::vector<TBatchCase> alone = BuildCases(source, found, part);
+    for (size_t i = 0; i < alone.size(); ++i) {
+      const TBatchCase& a = alone[i];
+      const TBatchCase& b = together[from + i];
+      ASSERT_TRUE(a.Record == b.Record && a.Location == b.Location && a.Farm == b.Farm && a.Plot == b.Plot &&
+                  a.Crop == b.Crop && a.Crop.isNull() == b.Crop.isNull() && a.Pesticide == b.Pesticide &&
+                  a.PeId == b.PeId && a.MStacked == b.MStacked && a.M == b.M && a.N == b.N && a.DT == b.DT &&
+                  a.Drift == b.Drift && a.DriftDitch == b.DriftDitch && a.Year == b.Year && a.AreaHa == b.AreaHa)
+          << "case " << from + i;
+    }
+  }
 }
