@@ -69,6 +69,18 @@ bool Same(const QVariant& a, const QVariant& b) {
   return SameCell(a, b) && (a.typeId() != QMetaType::QString || a.toString().isNull() == b.toString().isNull());
 }
 
+// Every cell of a data set, row by row.
+TRows CellsOf(const TDataSet& cases) {
+  TRows cells{cases.FieldNames(), {}};
+  for (int r = 0; r < cases.RecordCount(); ++r) {
+    QVariantList row;
+    for (int f = 0; f < cases.FieldNames().size(); ++f)
+      row << cases.RowValue(r, f);
+    cells.Rows.push_back(row);
+  }
+  return cells;
+}
+
 // The cases of a file as the quick grouping reads them, unless it leaves the
 // file to the statement.
 struct TGrouped {
@@ -85,13 +97,7 @@ TGrouped Group(const QString& path, std::int64_t halvesFrom = 400000) {
     TDataSet cases;
     result.Taken = AggregateTavexCases(db, cases, halvesFrom);
     result.Untouched = !cases.Active() && cases.FieldNames().isEmpty();
-    result.Cases.Fields = cases.FieldNames();
-    for (int r = 0; r < cases.RecordCount(); ++r) {
-      QVariantList row;
-      for (int f = 0; f < cases.FieldNames().size(); ++f)
-        row << cases.RowValue(r, f);
-      result.Cases.Rows.push_back(row);
-    }
+    result.Cases = CellsOf(cases);
   }
   QSqlDatabase::removeDatabase(QStringLiteral("grouped"));
   return result;
@@ -288,15 +294,7 @@ INSERT INTO FLOW_PESTICIDE_AI
   }
 
   ASSERT_EQ(Open(tavex.Path()), "");
-  const TDataSet& cases = *data.aqryAPSbatch;
-  TRows opened{cases.FieldNames(), {}};
-  for (int r = 0; r < cases.RecordCount(); ++r) {
-    QVariantList row;
-    for (int f = 0; f < cases.FieldNames().size(); ++f)
-      row << cases.RowValue(r, f);
-    opened.Rows.push_back(row);
-  }
-  ExpectSameCases(opened, statement);
+  ExpectSameCases(CellsOf(*data.aqryAPSbatch), statement);
 }
 
 // Applications the engine reads its own way are left to the statement, and
@@ -356,14 +354,6 @@ TEST_F(BatchFixture, TavexCasesTheGroupingLeavesToTheStatement) {
     }
     const TRows statement = Query(tavex.Path(), QLatin1String(Sql::TavexCases));
     ASSERT_EQ(Open(tavex.Path()), "");
-    const TDataSet& opened = *data.aqryAPSbatch;
-    TRows rowsOpened{opened.FieldNames(), {}};
-    for (int r = 0; r < opened.RecordCount(); ++r) {
-      QVariantList row;
-      for (int f = 0; f < opened.FieldNames().size(); ++f)
-        row << opened.RowValue(r, f);
-      rowsOpened.Rows.push_back(row);
-    }
-    ExpectSameCases(rowsOpened, statement);
+    ExpectSameCases(CellsOf(*data.aqryAPSbatch), statement);
   }
 }
