@@ -35,8 +35,8 @@ void TBackgroundRun::Work(std::function<std::vector<TBatchCase>()> build, int jo
     if (prepared) {
       results_.reserve(cases_->size());
       tally_.Classes.reserve(cases_->size());
-      // The results are taken, and the PRAs freed, on the threads that
-      // calculate the cases.
+      // The results are taken on the threads that calculate the cases,
+      // each in a PRA of its own that no case keeps.
       finished_ = RunCases(
           *runner_, *cases_, jobs, &progress_,
           [this](int index, const TCaseResult& result, std::unique_ptr<TPRA>, std::vector<TCaseMessage>& messages) {

@@ -206,55 +206,72 @@ bool TBatchRunner::IsPrepared(const TBatchCase& c) const {
   return pesticides_.count(c.PeId.value_or(0)) != 0;
 }
 
+std::unique_ptr<TPRA> TBatchRunner::NewPRA() const {
+  return std::make_unique<TPRA>(*catalogue_);
+}
+
 std::unique_ptr<TPRA> TBatchRunner::Calculate(const TBatchCase& c) const {
+  std::unique_ptr<TPRA> pra = NewPRA();
+  Calculate(c, *pra);
+  return pra;
+}
+
+void TBatchRunner::Calculate(const TBatchCase& c, TPRA& pra) const {
+  Q_ASSERT(&pra.Catalogue() == catalogue_.get());
   const auto items = ChosenItems(choices_);
-  auto pra = std::make_unique<TPRA>(*catalogue_);
   const long long given = c.PeId.value_or(0);
   const int peId = PesticideIdOf(given);
   const TPRA* pesticide = pesticides_.at(given).get();
-  if (pesticide) {
-    pra->PesticideTopic.CopyLoaded(pesticide->PesticideTopic);
-    pra->SetTopicId(ttPesticide, peId);
+  // Every topic takes its item or goes back to what a new PRA holds, so
+  // nothing of a case calculated before in the same PRA stays.
+  if (pesticide)
+    pra.PesticideTopic.CopyLoaded(pesticide->PesticideTopic);
+  else
+    pra.PesticideTopic.Reset();
+  pra.SetTopicId(ttPesticide, pesticide ? peId : 0);
+  for (size_t t = 0; t < items.size(); ++t) {
+    TTopic& topic = *pra.GetTopic(items[t].first);
+    if (found_[t])
+      topic.CopyLoaded(*chosen_->GetTopic(items[t].first));
+    else
+      topic.Reset();
+    pra.SetTopicId(items[t].first, found_[t] ? items[t].second : 0);
   }
-  for (size_t t = 0; t < items.size(); ++t)
-    if (found_[t]) {
-      pra->GetTopic(items[t].first)->CopyLoaded(*chosen_->GetTopic(items[t].first));
-      pra->SetTopicId(items[t].first, items[t].second);
-    }
-  TTopic& ap = pra->ApplicationTopic;
+  for (TAssessment* a : pra.Assessments())
+    a->Result = TCalcResultRec();
+  TTopic& ap = pra.ApplicationTopic;
   const std::pair<const char*, const std::optional<double>*> values[] = {
       {"MSTACKED", &c.MStacked},    {"M", &c.M}, {"N", &c.N}, {"DT", &c.DT}, {"DRIFT", &c.Drift},
       {"DRIFTDITCH", &c.DriftDitch}};
   for (const auto& [name, value] : values)
     if (*value) ap.SetValue(name, **value);
-  pra->PRAName = QStringLiteral("Application Scenario - batch");
-  pra->ApplicationName = QStringLiteral("Application Scenarion - batch");
-  pra->AiId = peId;
-  pra->PesticideName = pesticide ? pra->PesticideTopic.Name : QString();
+  pra.PRAName = QStringLiteral("Application Scenario - batch");
+  pra.ApplicationName = QStringLiteral("Application Scenarion - batch");
+  pra.AiId = peId;
+  AssignText(pra.PesticideName, pesticide ? pra.PesticideTopic.Name : QString());
   // In the order of the items; an area without its scenario says so.
-  const std::pair<QString*, const QString*> names[] = {{&pra->AquaticName, &choices_.AquaticName},
-                                                       {&pra->TerrestrialName, &choices_.TerrestrialName},
-                                                       {&pra->BeesName, &choices_.BeesName},
-                                                       {&pra->NTAName, &choices_.NTAName},
-                                                       {&pra->GroundwaterName, &choices_.GroundwaterName},
-                                                       {&pra->DietaryName, &choices_.DietaryName}};
+  const std::pair<QString*, const QString*> names[] = {{&pra.AquaticName, &choices_.AquaticName},
+                                                       {&pra.TerrestrialName, &choices_.TerrestrialName},
+                                                       {&pra.BeesName, &choices_.BeesName},
+                                                       {&pra.NTAName, &choices_.NTAName},
+                                                       {&pra.GroundwaterName, &choices_.GroundwaterName},
+                                                       {&pra.DietaryName, &choices_.DietaryName}};
   for (size_t t = 1; t < items.size(); ++t)
-    *names[t - 1].first = found_[t] ? *names[t - 1].second : QLatin1String(NotChosenText);
-  pra->Location = c.Location;
-  pra->Farm = c.Farm;
-  pra->Plot = c.Plot;
-  pra->Crop = c.Crop;
-  pra->CalculateAll(false);
+    AssignText(*names[t - 1].first, found_[t] ? *names[t - 1].second : QString(QLatin1String(NotChosenText)));
+  AssignText(pra.Location, c.Location);
+  AssignText(pra.Farm, c.Farm);
+  AssignText(pra.Plot, c.Plot);
+  AssignText(pra.Crop, c.Crop);
+  pra.CalculateAll(false);
   // Defaults alone can complete an area: without its scenario it still
   // has nothing to tell, as on the Home page. Its outputs are dropped
   // after the run so the other areas' values stay as they are.
   for (size_t t = 1; t < items.size(); ++t)
     if (!found_[t]) {
-      TAssessment& a = *pra->GetAssessment(items[t].first);
+      TAssessment& a = *pra.GetAssessment(items[t].first);
       a.Scenario.ClearOutputs();
       a.Result = TCalcResultRec();
     }
-  return pra;
 }
 
 int TBatchRunner::PesticideId(const TBatchCase& c) const {
@@ -273,7 +290,7 @@ TCaseResult ResultOf(const TPRA& pra) {
     const TResultNames names = ResultNames(HomeAreaOrder[a]);
     const char* ratio[] = {names.Etr1, names.Etr2};
     for (int r = 0; r < 2; ++r) {
-      const TVariableValue* v = ratio[r] ? assessment.Scenario.FindValue(QLatin1String(ratio[r])) : nullptr;
+      const TVariableValue* v = ratio[r] ? assessment.Scenario.FindValue(ratio[r]) : nullptr;
       result.Etr[a][r] = v ? v->Value : UNDEFINED_VALUE;
     }
     result.Class[a][0] = static_cast<std::uint8_t>(assessment.Result.RiskClass1);
@@ -343,31 +360,42 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
   std::atomic<int> next{0};  // the next case to take
   std::atomic<int> given{0}; // the cases handed over (past all cases: stop)
   const auto slot = [&ring](int i) -> TSlot& { return ring[static_cast<size_t>(i % Window)]; };
+  // What a thread keeps from case to case: the messages of its case and,
+  // when the PRAs are not kept, the one PRA it calculates every case in.
+  struct TWorker {
+    TKeepingDialogs Dialogs;
+    std::unique_ptr<TPRA> PRA;
+  };
   // Takes and calculates one case; false when none may be taken now.
-  const auto takeOne = [&](TKeepingDialogs& dialogs) {
+  const auto takeOne = [&](TWorker& worker) {
     int i = next.load(std::memory_order_relaxed);
     do
       if (i >= count || i >= given.load(std::memory_order_acquire) + Window) return false;
     while (!next.compare_exchange_weak(i, i + 1, std::memory_order_relaxed));
     TSlot& s = slot(i);
     {
-      const TThreadDialogs scope(dialogs); // the case's messages, not the thread's
-      s.PRA = runner.Calculate(cases[static_cast<size_t>(i)]);
+      const TThreadDialogs scope(worker.Dialogs); // the case's messages, not the thread's
+      const TBatchCase& c = cases[static_cast<size_t>(i)];
+      if (withPRAs) {
+        s.PRA = runner.Calculate(c);
+      } else {
+        if (!worker.PRA) worker.PRA = runner.NewPRA();
+        runner.Calculate(c, *worker.PRA);
+      }
     }
-    s.Result = ResultOf(*s.PRA);
-    if (!withPRAs) s.PRA.reset();
-    s.Messages.swap(dialogs.Messages);
-    dialogs.Messages.clear();
+    s.Result = ResultOf(withPRAs ? *s.PRA : *worker.PRA);
+    s.Messages.swap(worker.Dialogs.Messages);
+    worker.Dialogs.Messages.clear();
     s.Ready.store(true, std::memory_order_release);
     s.Ready.notify_one();
     return true;
   };
   const auto work = [&] {
-    TKeepingDialogs dialogs;
+    TWorker worker;
     for (;;) {
       const int seen = given.load(std::memory_order_acquire);
       if (seen >= count || next.load(std::memory_order_relaxed) >= count) return;
-      if (!takeOne(dialogs)) given.wait(seen, std::memory_order_acquire); // the window is full
+      if (!takeOne(worker)) given.wait(seen, std::memory_order_acquire); // the window is full
     }
   };
   std::vector<std::jthread> helpers;
@@ -384,12 +412,12 @@ bool RunCases(TBatchRunner& runner, const std::vector<TBatchCase>& cases, int jo
     }
   } release{given, count};
 
-  TKeepingDialogs dialogs;
+  TWorker worker;
   bool cancelled = false;
   for (int done = 0; done < count;) {
     TSlot& s = slot(done);
     if (!s.Ready.load(std::memory_order_acquire)) {
-      if (!takeOne(dialogs)) s.Ready.wait(false, std::memory_order_acquire);
+      if (!takeOne(worker)) s.Ready.wait(false, std::memory_order_acquire);
       continue;
     }
     sink(done, s.Result, std::move(s.PRA), s.Messages);

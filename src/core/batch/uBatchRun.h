@@ -99,6 +99,11 @@ class TBatchRunner {
   void PreparePesticide(long long given);
   // The case's calculated PRA; its pesticide must have been prepared.
   std::unique_ptr<TPRA> Calculate(const TBatchCase& c) const;
+  // The same into a PRA made over the runner's catalogue (NewPRA), new or
+  // filled by cases before: afterwards it holds exactly what a new PRA
+  // would. A run that keeps only results reuses one PRA per thread.
+  void Calculate(const TBatchCase& c, TPRA& pra) const;
+  std::unique_ptr<TPRA> NewPRA() const;
   // The pesticide id a prepared case's PRA holds, and the name of its
   // pesticide (empty when no pesticide has that id).
   int PesticideId(const TBatchCase& c) const;
@@ -163,7 +168,8 @@ int DefaultJobs();
 // threads (the calling thread among them), and gives each case to `sink` on
 // the calling thread in case order as soon as it and the cases before it
 // are done. The results are taken on the thread that calculated the case;
-// so is its PRA freed there unless `withPRAs` asks for it. Throws
+// unless `withPRAs` asks for the PRAs, each thread calculates all its cases
+// in one PRA of its own (nullptr goes to the sink). Throws
 // EZelvanError when a case was not prepared. The PRAs are those of a
 // one-thread run, bit for bit, whatever `jobs`. A confirmation a case asks
 // gets its default answer. False when the progress reports a cancel (looked

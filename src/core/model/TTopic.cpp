@@ -159,12 +159,12 @@ void TTopic::SetLoadMessages(QStringList problems) {
 
 void TTopic::CopyLoaded(const TTopic& other) {
   Q_ASSERT(other.Layout == Layout);
-  Name = other.Name;
-  Descr = other.Descr;
+  AssignText(Name, other.Name);
+  AssignText(Descr, other.Descr);
   for (int i = 0; i < Count; ++i) {
     Values[i].Value = other.Values[i].Value;
     Values[i].Defined = other.Values[i].Defined;
   }
   loadMessages_ = other.loadMessages_ ? std::make_unique<QStringList>(*other.loadMessages_) : nullptr;
-  Messages = other.Messages;
+  AssignText(Messages, other.Messages);
 }

@@ -39,6 +39,16 @@ class TValueBlock {
   int free_;
 };
 
+// Gives `to` the text or list `from` holds, unless it holds that very data
+// already: a topic given the same item case after case then counts no
+// reference on memory that every thread of a run reads.
+inline void AssignText(QString& to, const QString& from) {
+  if (!(to.data_ptr() == from.data_ptr())) to = from;
+}
+inline void AssignText(QStringList& to, const QStringList& from) {
+  if (!to.isSharedWith(from)) to = from;
+}
+
 // The values one item contributes to an assessment: one pesticide, one
 // application, or one scenario of one area. Values are addressed by the
 // variable's name, compared exactly; the first of a name wins.

@@ -20,15 +20,18 @@
 
 namespace {
 
-// Every value of every topic, the results and the messages of two PRAs;
-// the first difference, or "" when there is none. Values compare by their
-// bits: a run on several threads must not differ in the last one.
+// Every value of every topic, the results and the messages of two PRAs,
+// their ids and texts; the first difference, or "" when there is none.
+// Values compare by their bits: a run on several threads must not differ in
+// the last one.
 QString FirstDifference(const TPRA& a, const TPRA& b) {
   for (int t = 0; t < TOPIC_TYPE_COUNT; ++t) {
     const TTopic& x = *a.GetTopic(t);
     const TTopic& y = *b.GetTopic(t);
-    if (x.Name != y.Name) return QStringLiteral("topic %1: name").arg(t);
+    if (x.Name != y.Name || x.Name.isNull() != y.Name.isNull()) return QStringLiteral("topic %1: name").arg(t);
+    if (x.Descr != y.Descr || x.Descr.isNull() != y.Descr.isNull()) return QStringLiteral("topic %1: descr").arg(t);
     if (x.Messages != y.Messages) return QStringLiteral("topic %1: messages").arg(t);
+    if (a.GetTopicId(t) != b.GetTopicId(t)) return QStringLiteral("topic %1: id").arg(t);
     for (int i = 0; i < x.Count; ++i)
       if (std::memcmp(&x.Values[i].Value, &y.Values[i].Value, sizeof(double)) != 0 ||
           x.Values[i].Defined != y.Values[i].Defined)
@@ -38,9 +41,18 @@ QString FirstDifference(const TPRA& a, const TPRA& b) {
     const TCalcResultRec& x = a.GetAssessment(area)->Result;
     const TCalcResultRec& y = b.GetAssessment(area)->Result;
     if (x.RiskClass1 != y.RiskClass1 || x.RiskClass2 != y.RiskClass2) return QStringLiteral("area %1").arg(area);
+    // The lists a result names are its own PRA's, or none.
+    const auto same = [](const QStringList* p, const QStringList* q) { return p ? q && *p == *q : !q; };
+    if (!same(x.PesticideMessages, y.PesticideMessages) || !same(x.ApplicationMessages, y.ApplicationMessages) ||
+        !same(x.ScenarioMessages, y.ScenarioMessages))
+      return QStringLiteral("area %1: messages").arg(area);
   }
-  if (a.PesticideName != b.PesticideName || a.AiId != b.AiId || a.AquaticName != b.AquaticName ||
-      a.TerrestrialName != b.TerrestrialName || a.Plot != b.Plot)
+  const auto texts = [](const TPRA& p) {
+    return QStringList{p.PRAName,  p.PesticideName, p.ApplicationName, p.AquaticName, p.TerrestrialName,
+                       p.BeesName, p.NTAName,       p.GroundwaterName, p.DietaryName, p.Crop,
+                       p.Plot,     p.Farm,          p.Location};
+  };
+  if (texts(a) != texts(b) || a.AiId != b.AiId || a.PraId != b.PraId || a.Updating != b.Updating)
     return QStringLiteral("names");
   return QString();
 }
@@ -112,6 +124,92 @@ TEST_F(BatchFixture, SeveralThreadsGiveWhatOneThreadGives) {
   for (const auto& p : one)
     failed += !p->Aquatic.Scenario.Messages.isEmpty();
   EXPECT_GT(failed, 0);
+}
+
+// A run that keeps only results calculates a thread's cases in one PRA:
+// after each case it holds what a new PRA given the same case holds, value
+// for value, whatever cases it held before. Cases of every kind follow one
+// another: every pesticide, unknown ones, values given and missing, models
+// that fail, items that loaded with problems; schemes and scenarios chosen,
+// not chosen and not found; a catalogue the models miss a variable in.
+TEST_F(BatchFixture, APRAReusedForTheNextCaseHoldsWhatANewPRAHolds) {
+  TPRA reference(manager.Service->VariableList);
+  LoadReference(reference);
+  const TBatchChoices chosen = ChoicesOf(reference);
+  // Another program wrote text into a pesticide's number column and a value
+  // out of its range into the chosen aquatic scenario: their loads have messages.
+  ASSERT_TRUE(TOtherProgram(ai).Run("UPDATE EXPORT_0 SET MMOL = 'abc' WHERE ID = 3"));
+  ASSERT_TRUE(TOtherProgram(main).Run(QStringLiteral("UPDATE sc_aquatic SET T = -1e9 WHERE id = %1").arg(chosen.AqId)));
+  ASSERT_TRUE(manager.ConnectMainDatabase(main)); // read anew
+
+  std::vector<TBatchCase> cases;
+  for (int i = 0; i < 700; ++i) {
+    TBatchCase c;
+    c.Record = i + 1;
+    c.Location = QStringLiteral("L%1").arg(i / 50);
+    c.Farm = i % 3 ? QStringLiteral("F%1").arg(i) : QString();
+    c.Plot = QString::number(i % 7);
+    c.Crop = i % 2 ? QStringLiteral("Maize") : QStringLiteral("Apple");
+    const int kind = (i * 7) % 31;
+    if (i % 23 != 0) c.PeId = kind == 29 ? 0 : kind == 30 ? (1LL << 33) : kind + 1;
+    if (i % 4 != 1) c.M = 10.0 + (i % 97) * 13.5;
+    if (i % 5 == 0) c.MStacked = 2000.0 + i;
+    if (i % 3 != 2) c.N = 1 + i % 4;
+    if (i % 6 != 3) c.DT = i % 7 == 0 ? 0 : 3 + i % 11; // N > 1 with no interval fails
+    if (i % 13 == 0) c.Drift = i % 50;
+    if (i % 11 == 0) c.DriftDitch = 0.5 * (i % 9);
+    if (i % 17 == 0) c.M = -1; // a negative dose: a model's arithmetic refuses it
+    cases.push_back(c);
+  }
+
+  TBatchChoices named = chosen;
+  named.TeId = 0; // not chosen
+  named.AquaticName = QStringLiteral("the aquatic scenario");
+  named.BeesName = QStringLiteral("the bees' scenario");
+  TBatchChoices missing = chosen;
+  missing.ApId = 0;      // no scheme: the cases' own values alone
+  missing.GwId = 987654; // no such scenario
+  std::vector<TVariable> copies;
+  for (const TVariable* v : manager.Service->VariableList.Items())
+    if (v->Name != QLatin1String("CTOT")) copies.push_back(*v);
+  const std::shared_ptr<const TVariableList> lacking = TVariableList::Make(std::move(copies));
+
+  const std::pair<TBatchChoices, const TVariableList*> runs[] = {
+      {named, &manager.Service->VariableList}, {missing, &manager.Service->VariableList}, {chosen, lacking.get()}};
+  int loadProblems = 0, failed = 0, shown = 0;
+  for (const auto& [choices, catalogue] : runs) {
+    TBatchRunner runner(data, choices, *catalogue);
+    runner.Prepare(cases);
+    const std::unique_ptr<TPRA> reused = runner.NewPRA();
+    for (size_t i = 0; i < cases.size(); ++i) {
+      TKeepingDialogs freshMessages, reusedMessages;
+      std::unique_ptr<TPRA> fresh;
+      {
+        const TThreadDialogs scope(freshMessages);
+        fresh = runner.Calculate(cases[i]);
+      }
+      {
+        const TThreadDialogs scope(reusedMessages);
+        runner.Calculate(cases[i], *reused);
+      }
+      ASSERT_EQ(FirstDifference(*reused, *fresh), QString()) << "case " << i;
+      ASSERT_EQ(reusedMessages.Messages.size(), freshMessages.Messages.size()) << "case " << i;
+      for (size_t m = 0; m < freshMessages.Messages.size(); ++m)
+        ASSERT_EQ(reusedMessages.Messages[m].Text, freshMessages.Messages[m].Text) << "case " << i;
+      const TCaseResult a = ResultOf(*reused), b = ResultOf(*fresh);
+      ASSERT_EQ(std::memcmp(a.Etr, b.Etr, sizeof a.Etr), 0) << "case " << i;
+      ASSERT_EQ(std::memcmp(a.Class, b.Class, sizeof a.Class), 0) << "case " << i;
+      loadProblems += !fresh->PesticideTopic.Messages.isEmpty();
+      for (const TAssessment* a : fresh->Assessments())
+        failed += a->Scenario.Messages.join(QLatin1Char('\n')).contains(QLatin1String("No value defined"));
+      shown += !freshMessages.Messages.empty();
+    }
+  }
+  // The fixture is not trivial: some loads had problems, some models
+  // failed, some calculations raised messages.
+  EXPECT_GT(loadProblems, 0);
+  EXPECT_GT(failed, 0);
+  EXPECT_GT(shown, 0);
 }
 
 // The window's run: the same PRAs as RunBatch gives, while the calling
