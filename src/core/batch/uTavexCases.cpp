@@ -304,15 +304,45 @@ bool TGrouping::AddQuantity(TGroup& g, int type, std::int64_t whole, double frac
 }
 
 TGrouping::TOutcome TGrouping::ReadRows(sqlite3_stmt* scan, bool later) {
-  std::string key;
-  std::size_t last = 0; // the case of the application before
+  // An application as read, added to its case while the next is read: the
+  // look-up of its case then waits for memory while the engine works.
+  struct TRead {
+    std::string Key;
+    bool SameCase = false; // as the application before
+    std::size_t Hash = 0;
+    int Type = SQLITE_NULL; // of the quantity
+    std::int64_t Whole = 0;
+    double Fractional = 0;
+    bool Application = false;
+    int Date = -1;
+  };
+  TRead reads[2];
+  bool waiting = false; // reads[1 - next] is still to be added
+  int next = 0;
+  std::size_t last = 0; // the case of the application added before
+  const auto add = [&](const TRead& a) {
+    if (!a.SameCase || last >= Groups.size()) last = FindOrAdd(a.Key, a.Hash);
+    TGroup& g = Groups[last];
+    if (a.Type != SQLITE_NULL) {
+      if (later) quantities_.push_back({static_cast<std::uint32_t>(last), a.Type, a.Whole, a.Fractional});
+      if (!AddQuantity(g, a.Type, a.Whole, a.Fractional)) return false;
+    }
+    if (a.Application) ++g.Applications;
+    if (a.Date >= 0) {
+      if (g.FirstDate < 0 || Dates[a.Date] < Dates[g.FirstDate]) g.FirstDate = a.Date;
+      if (g.LastDate < 0 || Dates[g.LastDate] < Dates[a.Date]) g.LastDate = a.Date;
+    }
+    return true;
+  };
   for (;;) {
     const int step = sqlite3_step(scan);
-    if (step == SQLITE_DONE) return oRead;
+    if (step == SQLITE_DONE) return !waiting || add(reads[1 - next]) ? oRead : oDeclined;
     if (step != SQLITE_ROW) {
       FailedStep = step;
       return oFailed;
     }
+    TRead& a = reads[next];
+    std::string& key = a.Key;
     key.clear();
     for (int k = 0; k < KeyCount; ++k) {
       switch (sqlite3_column_type(scan, k)) {
@@ -348,41 +378,33 @@ TGrouping::TOutcome TGrouping::ReadRows(sqlite3_stmt* scan, bool later) {
       }
       }
     }
-    // The case of the key, or a new one. Applications of a case stored one
-    // after another need no look-up.
-    if (last >= Groups.size() || Groups[last].KeySize != key.size() ||
-        std::memcmp(Keys.data() + Groups[last].Key, key.data(), key.size()) != 0)
-      last = FindOrAdd(key, std::hash<std::string_view>()(key));
-    TGroup& g = Groups[last];
-
-    switch (const int type = sqlite3_column_type(scan, cQuantity)) {
-    case SQLITE_NULL:
-      break;
-    case SQLITE_INTEGER:
-    case SQLITE_FLOAT: {
-      const std::int64_t whole = type == SQLITE_INTEGER ? sqlite3_column_int64(scan, cQuantity) : 0;
-      const double fractional = type == SQLITE_FLOAT ? sqlite3_column_double(scan, cQuantity) : 0;
-      if (later) quantities_.push_back({static_cast<std::uint32_t>(last), type, whole, fractional});
-      if (!AddQuantity(g, type, whole, fractional)) return oDeclined;
-      break;
-    }
-    default:
-      return oDeclined; // a quantity as text is checked and converted by the statement
-    }
-    if (sqlite3_column_type(scan, cApplication) != SQLITE_NULL) ++g.Applications;
+    a.Type = sqlite3_column_type(scan, cQuantity);
+    a.Whole = a.Type == SQLITE_INTEGER ? sqlite3_column_int64(scan, cQuantity) : 0;
+    a.Fractional = a.Type == SQLITE_FLOAT ? sqlite3_column_double(scan, cQuantity) : 0;
+    // A quantity as text is checked and converted by the statement.
+    if (a.Type == SQLITE_TEXT || a.Type == SQLITE_BLOB) return oDeclined;
+    a.Application = sqlite3_column_type(scan, cApplication) != SQLITE_NULL;
     switch (sqlite3_column_type(scan, cDate)) {
     case SQLITE_NULL:
+      a.Date = -1;
       break;
-    case SQLITE_TEXT: {
-      const int date = DateNumber(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(scan, cDate)),
-                                                   static_cast<std::size_t>(sqlite3_column_bytes(scan, cDate))));
-      if (g.FirstDate < 0 || Dates[date] < Dates[g.FirstDate]) g.FirstDate = date;
-      if (g.LastDate < 0 || Dates[g.LastDate] < Dates[date]) g.LastDate = date;
+    case SQLITE_TEXT:
+      a.Date = DateNumber(std::string_view(reinterpret_cast<const char*>(sqlite3_column_text(scan, cDate)),
+                                           static_cast<std::size_t>(sqlite3_column_bytes(scan, cDate))));
       break;
-    }
     default:
       return oDeclined; // a date as a number means a day number to the engine
     }
+    // Applications of a case stored one after another need no look-up.
+    const TRead& before = reads[1 - next];
+    a.SameCase = waiting && before.Key == key;
+    if (!a.SameCase) {
+      a.Hash = std::hash<std::string_view>()(key);
+      __builtin_prefetch(&buckets_[a.Hash & (buckets_.size() - 1)]);
+    }
+    if (waiting && !add(before)) return oDeclined;
+    waiting = true;
+    next = 1 - next;
   }
 }
 
