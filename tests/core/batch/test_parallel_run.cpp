@@ -240,7 +240,9 @@ TEST_F(BatchFixture, ARunOnBackgroundThreadsGivesWhatRunBatchGives) {
     ASSERT_EQ(FirstDifference(*got->PRA(i), *expected[static_cast<size_t>(i)]), QString()) << "case " << i;
   }
 
-  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, cases, 2);
+  // Enough cases that the run cannot finish before the cancel, however
+  // late this thread gets its turn.
+  TBackgroundRun cancelled(data, choices, manager.Service->VariableList, PlainCases(100000), 2);
   cancelled.Cancel();
   while (!cancelled.Done())
     QThread::msleep(1);
