@@ -219,23 +219,10 @@ INSERT INTO FLOW_PESTICIDE_AI
   const TRows before = Query(tavex.Path(), OldTavexCases);
   const TRows now = Query(tavex.Path(), QLatin1String(Sql::TavexCases));
   ASSERT_GT(before.Rows.size(), 8000u);
-  ASSERT_EQ(now.Fields, before.Fields);
-  ASSERT_EQ(now.Rows.size(), before.Rows.size());
-  for (size_t r = 0; r < before.Rows.size(); ++r)
-    for (int f = 0; f < before.Fields.size(); ++f)
-      ASSERT_TRUE(Same(now.Rows[r][f], before.Rows[r][f]))
-          << r << "/" << before.Fields[f].toStdString() << ": " << Shown(now.Rows[r][f]).toStdString() << " not "
-          << Shown(before.Rows[r][f]).toStdString();
+  ExpectSameCases(now, before);
 
   ASSERT_EQ(Open(tavex.Path()), "");
-  const TDataSet& cases = *data.aqryAPSbatch;
-  ASSERT_EQ(cases.FieldNames(), before.Fields);
-  ASSERT_EQ(cases.RecordCount(), static_cast<int>(before.Rows.size()));
-  for (int r = 0; r < cases.RecordCount(); ++r)
-    for (int f = 0; f < before.Fields.size(); ++f)
-      ASSERT_TRUE(Same(cases.RowValue(r, f), before.Rows[r][f]))
-          << r << "/" << before.Fields[f].toStdString() << ": " << Shown(cases.RowValue(r, f)).toStdString() << " not "
-          << Shown(before.Rows[r][f]).toStdString();
+  ExpectSameCases(CellsOf(*data.aqryAPSbatch), before);
 }
 
 // Applications of plain types, grouped without the engine's sort: keys that
