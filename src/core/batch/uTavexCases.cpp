@@ -31,9 +31,10 @@ namespace {
 constexpr int KeyCount = 7;
 constexpr int AreaKey = 6;
 enum { cQuantity = KeyCount, cApplication, cDate };
-const QString ScanSql = QStringLiteral("SELECT LOC3NAME, AECODE, LA, CROP1, AIID, AINAME, AREAM2, AIQUANT, AEID, "
-                                       "\"DATE\" FROM \"%1\"")
-                            .arg(QLatin1String(TAVEX_TABLE));
+const QByteArray ScanSql = "SELECT LOC3NAME, AECODE, LA, CROP1, AIID, AINAME, AREAM2, AIQUANT, AEID, \"DATE\" FROM \"" +
+                           QByteArray(TAVEX_TABLE) + '"';
+// The first and last rowid, where the halves part.
+const QByteArray BoundsSql = "SELECT min(rowid), max(rowid) FROM \"" + QByteArray(TAVEX_TABLE) + '"';
 // The statement's field names.
 const QStringList CaseFields = {QStringLiteral("location"),
                                 QStringLiteral("farm"),
@@ -178,6 +179,13 @@ struct TStatement {
   sqlite3_stmt* Handle = nullptr;
   ~TStatement() { sqlite3_finalize(Handle); }
 };
+
+// The engine's failure on `connection`, in the driver's words.
+[[noreturn]] void EngineFailure(const QSqlDatabase& db, sqlite3* connection, const char* what, int code) {
+  const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
+  throw EDatabaseError(
+      DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
+}
 
 // Whether every column read is a column of a table (not a view) compared
 // with the plain byte-wise collation, as the cases are grouped and ordered
@@ -448,54 +456,46 @@ bool TGrouping::Merge(const TGrouping& later) {
 // connection of its own, else the whole table here. False where the
 // statement takes over; engine failures on this connection raise.
 bool GroupApplications(const QSqlDatabase& db, sqlite3* connection, TGrouping& grouping, std::int64_t halvesFrom) {
-  const auto fail = [&](const char* what, int code) {
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
-    throw EDatabaseError(
-        DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
-  };
   // Where the halves part: reading on two cores pays off from a few hundred
   // thousand applications, and only a file can be read by a second connection.
   std::optional<std::int64_t> middle;
   const char* file = sqlite3_db_filename(connection, "main");
   if (file && *file) {
     TStatement bounds;
-    const QByteArray sql = ScanSql.toUtf8().replace("SELECT LOC3NAME, AECODE, LA, CROP1, AIID, AINAME, AREAM2, "
-                                                    "AIQUANT, AEID, \"DATE\"",
-                                                    "SELECT min(rowid), max(rowid)");
-    if (sqlite3_prepare_v2(connection, sql.constData(), -1, &bounds.Handle, nullptr) == SQLITE_OK &&
+    if (sqlite3_prepare_v2(connection, BoundsSql.constData(), -1, &bounds.Handle, nullptr) == SQLITE_OK &&
         sqlite3_step(bounds.Handle) == SQLITE_ROW && sqlite3_column_type(bounds.Handle, 0) == SQLITE_INTEGER) {
       const std::int64_t low = sqlite3_column_int64(bounds.Handle, 0), high = sqlite3_column_int64(bounds.Handle, 1);
       if (high - low >= halvesFrom) middle = low + (high - low) / 2;
     }
   }
   TStatement scan;
-  const QByteArray first = ScanSql.toUtf8() + (middle ? " WHERE rowid <= ?1" : "");
+  const QByteArray first = ScanSql + (middle ? " WHERE rowid <= ?1" : "");
   if (sqlite3_prepare_v2(connection, first.constData(), -1, &scan.Handle, nullptr) != SQLITE_OK)
     return false; // the statement then says what is wrong
-  if (middle) sqlite3_bind_int64(scan.Handle, 1, *middle);
   if (!middle) {
     const TGrouping::TOutcome read = grouping.ReadRows(scan.Handle, false);
-    if (read == TGrouping::oFailed) fail("Unable to fetch row", grouping.FailedStep);
+    if (read == TGrouping::oFailed) EngineFailure(db, connection, "Unable to fetch row", grouping.FailedStep);
     return read == TGrouping::oRead;
   }
+  sqlite3_bind_int64(scan.Handle, 1, *middle);
   TGrouping later;
   bool laterRead = false;
   std::jthread second([&] {
     sqlite3* own = nullptr;
-    TStatement rest;
-    const QByteArray sql = ScanSql.toUtf8() + " WHERE rowid > ?1";
-    if (sqlite3_open_v2(file, &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
-        sqlite3_busy_timeout(own, 5000) == SQLITE_OK &&
-        sqlite3_prepare_v2(own, sql.constData(), -1, &rest.Handle, nullptr) == SQLITE_OK &&
-        sqlite3_bind_int64(rest.Handle, 1, *middle) == SQLITE_OK)
-      laterRead = later.ReadRows(rest.Handle, true) == TGrouping::oRead;
-    sqlite3_finalize(rest.Handle);
-    rest.Handle = nullptr;
+    {
+      TStatement rest;
+      const QByteArray sql = ScanSql + " WHERE rowid > ?1";
+      if (sqlite3_open_v2(file, &own, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) == SQLITE_OK &&
+          sqlite3_busy_timeout(own, 5000) == SQLITE_OK &&
+          sqlite3_prepare_v2(own, sql.constData(), -1, &rest.Handle, nullptr) == SQLITE_OK &&
+          sqlite3_bind_int64(rest.Handle, 1, *middle) == SQLITE_OK)
+        laterRead = later.ReadRows(rest.Handle, true) == TGrouping::oRead;
+    } // the statement is finalized before its connection closes
     sqlite3_close(own);
   });
   const TGrouping::TOutcome read = grouping.ReadRows(scan.Handle, false);
   second.join();
-  if (read == TGrouping::oFailed) fail("Unable to fetch row", grouping.FailedStep);
+  if (read == TGrouping::oFailed) EngineFailure(db, connection, "Unable to fetch row", grouping.FailedStep);
   // A second half that could not be read is the statement's to read and report.
   return read == TGrouping::oRead && laterRead && grouping.Merge(later);
 }
@@ -505,12 +505,6 @@ bool GroupApplications(const QSqlDatabase& db, sqlite3* connection, TGrouping& g
 bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t halvesFrom) {
   sqlite3* connection = SqliteConnection(db);
   if (!connection || !StoredAsUtf8(connection) || !PlainColumns(connection)) return false;
-  // The engine's failure, in the driver's words.
-  const auto fail = [&](const char* what, int code) {
-    const QString engine = QString::fromUtf8(sqlite3_errmsg(connection));
-    throw EDatabaseError(
-        DatabaseFailure(db, QSqlError(QLatin1String(what), engine, QSqlError::StatementError, QString::number(code))));
-  };
   TGrouping grouping;
   if (!GroupApplications(db, connection, grouping, halvesFrom) || grouping.MixedKeys()) return false;
   const std::string& keys = grouping.Keys;
@@ -521,13 +515,14 @@ bool AggregateTavexCases(const QSqlDatabase& db, TDataSet& cases, std::int64_t h
   TStatement day;
   if (sqlite3_prepare_v2(connection, "SELECT julianday(?1), CAST(strftime('%Y', julianday(?1)) AS INTEGER)", -1,
                          &day.Handle, nullptr) != SQLITE_OK)
-    fail("Unable to execute statement", sqlite3_errcode(connection));
+    EngineFailure(db, connection, "Unable to execute statement", sqlite3_errcode(connection));
   std::vector<std::optional<double>> dayNumbers(dates.size());
   std::vector<std::optional<std::int64_t>> years(dates.size());
   for (std::size_t i = 0; i < dates.size(); ++i) {
     sqlite3_reset(day.Handle);
     sqlite3_bind_text(day.Handle, 1, dates[i].data(), static_cast<int>(dates[i].size()), SQLITE_STATIC);
-    if (const int step = sqlite3_step(day.Handle); step != SQLITE_ROW) fail("Unable to fetch row", step);
+    if (const int step = sqlite3_step(day.Handle); step != SQLITE_ROW)
+      EngineFailure(db, connection, "Unable to fetch row", step);
     if (sqlite3_column_type(day.Handle, 0) != SQLITE_NULL) dayNumbers[i] = sqlite3_column_double(day.Handle, 0);
     if (sqlite3_column_type(day.Handle, 1) != SQLITE_NULL) years[i] = sqlite3_column_int64(day.Handle, 1);
   }
